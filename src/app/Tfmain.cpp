@@ -1,0 +1,310 @@
+#include "app/Tfmain.h"
+
+#include "generator/CharacterSets.h"
+#include "generator/Composition.h"
+#include "generator/SystemRandomSource.h"
+#include "platform/ClientAreaLayout.h"
+#include "platform/ErrorReport.h"
+#include "platform/Fonts.h"
+#include "platform/LiteralCaption.h"
+#include "platform/SecretClipboard.h"
+#include "platform/SpinButton.h"
+#include "settings/StoredSettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStringList>
+#include <QToolButton>
+
+namespace {
+
+template <typename Control>
+Control *make(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *control = new Control(parent);
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(geometry);
+    return control;
+}
+
+// Labels and check boxes grow to their text, so no caption is ever cut off.
+void fitToText(QWidget *control)
+{
+    control->resize(qMax(control->width(), control->sizeHint().width()), control->height());
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, QPoint at, const QString &text)
+{
+    auto *label = make<QLabel>(parent, name, {at, QSize(0, 13)});
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->adjustSize();
+    return label;
+}
+
+QCheckBox *makeCheckBox(QWidget *parent, const char *name, QRect geometry, const QString &text)
+{
+    auto *box = make<QCheckBox>(parent, name, geometry);
+    box->setText(literalCaption(text));
+    fitToText(box);
+    return box;
+}
+
+SpinButton *makeSpinButton(QWidget *parent, const char *name, QPoint at, QLineEdit *field,
+                           int minimum, int maximum, int position)
+{
+    auto *spin = make<SpinButton>(parent, name, {at, QSize(15, 21)});
+    spin->setBuddy(field);
+    spin->setRange(minimum, maximum);
+    spin->setPosition(position);
+    return spin;
+}
+
+} // namespace
+
+Tfmain::Tfmain(std::unique_ptr<RandomSource> random, QWidget *parent)
+    : Form(parent), m_random(random ? std::move(random) : std::make_unique<SystemRandomSource>())
+{
+    setObjectName(QStringLiteral("fmain"));
+    setWindowTitle(QStringLiteral("Passwort-Generator"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(fontByPixels(QStringLiteral("MS Sans Serif"), 11));
+    setOuterWidth(240);
+    setOuterHeight(332);
+
+    buildControls();
+    wireEvents();
+    ErrorReport::guarded([this] { FormCreate(); });
+}
+
+Tfmain::~Tfmain() = default;
+
+void Tfmain::buildControls()
+{
+    GroupBox1 = make<QGroupBox>(this, "GroupBox1", {0, 0, 232, 130});
+    GroupBox1->setTitle(QStringLiteral("Passwort"));
+    boxn = make<QGroupBox>(this, "boxn", {0, 175, 232, 111});
+    boxn->setTitle(QStringLiteral("Ergebnis"));
+    StatusBar1 = make<QStatusBar>(this, "StatusBar1", {0, 286, 232, 19});
+    box1 = make<QGroupBox>(this, "box1", {0, 130, 232, 45});
+    box1->setTitle(QStringLiteral("Ergebnis"));
+
+    clientArea()->addWidget(GroupBox1, ClientAreaLayout::Align::Top);
+    clientArea()->addWidget(box1, ClientAreaLayout::Align::Top);
+    clientArea()->addWidget(StatusBar1, ClientAreaLayout::Align::Bottom);
+    clientArea()->addWidget(boxn, ClientAreaLayout::Align::Client);
+
+    Label1 = makeLabel(GroupBox1, "Label1", {10, 18}, QStringLiteral("Länge"));
+    Label2 = makeLabel(GroupBox1, "Label2", {10, 62}, QStringLiteral("Anzahl "));
+    Label3 = makeLabel(GroupBox1, "Label3", {10, 40}, QStringLiteral("Zahlen"));
+    Label4 = makeLabel(GroupBox1, "Label4", {100, 15}, QStringLiteral("Beispiel"));
+    QFont heading = font();
+    heading.setUnderline(true);
+    Label4->setFont(heading);
+    Label4->adjustSize();
+    Beispiel = makeLabel(GroupBox1, "Beispiel", {100, 35}, QStringLiteral("Beispiel"));
+    QFont sample = fontByPixels(QStringLiteral("Lucida Console"), 11);
+    sample.setBold(true);
+    Beispiel->setFont(sample);
+    QPalette navy = Beispiel->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    Beispiel->setPalette(navy);
+    Beispiel->adjustSize();
+
+    Edit1 = make<QLineEdit>(GroupBox1, "Edit1", {50, 15, 26, 21});
+    laenge = makeSpinButton(GroupBox1, "laenge", {76, 15}, Edit1, 3, 20, 8);
+    Edit1->setText(QStringLiteral("8"));
+    Edit2 = make<QLineEdit>(GroupBox1, "Edit2", {50, 59, 26, 21});
+    Anzahl = makeSpinButton(GroupBox1, "Anzahl", {76, 59}, Edit2, 1, 3000, 1);
+    Edit2->setText(QStringLiteral("1"));
+    create = make<QPushButton>(GroupBox1, "create", {100, 55, 75, 25});
+    create->setText(literalCaption(QStringLiteral("Erstellen")));
+    setDefaultButton(create);
+    Edit3 = make<QLineEdit>(GroupBox1, "Edit3", {50, 37, 26, 21});
+    zahlen = makeSpinButton(GroupBox1, "zahlen", {76, 37}, Edit3, 0, 5, 0);
+    Edit3->setText(QStringLiteral("0"));
+
+    Gross = makeCheckBox(GroupBox1, "Gross", {10, 80, 111, 21}, QStringLiteral("1. Grossbuchstabe"));
+    nr = makeCheckBox(GroupBox1, "nr", {10, 96, 116, 17}, QStringLiteral("Zahlen am Anfrang"));
+    Sonder = makeCheckBox(GroupBox1, "Sonder", {10, 110, 201, 17}, QStringLiteral("Sonderzeichen"));
+
+    const QFont courier = fontByPixels(QStringLiteral("Courier New"), 13);
+    pwliste = make<QPlainTextEdit>(boxn, "pwliste", {2, 15, 228, 94});
+    pwliste->setFont(courier);
+    pwliste->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pwliste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pwliste->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    pwliste->setTabChangesFocus(true);
+    auto *listArea = new ClientAreaLayout(boxn, QMargins(2, 15, 2, 2));
+    listArea->addWidget(pwliste, ClientAreaLayout::Align::Client);
+
+    Ziel = make<QLineEdit>(box1, "Ziel", {5, 15, 186, 24});
+    Ziel->setFont(courier);
+    clbutton = make<QToolButton>(box1, "clbutton", {195, 15, 23, 22});
+    clbutton->setAutoRaise(true);
+    clbutton->setFocusPolicy(Qt::NoFocus);
+    QIcon copyIcon;
+    copyIcon.addFile(QStringLiteral(":/icons/copy.xpm"));
+    copyIcon.addFile(QStringLiteral(":/icons/copy@2x.xpm"));
+    clbutton->setIcon(copyIcon);
+    clbutton->setIconSize(QSize(16, 15));
+
+    auto *notice = new QLabel(QStringLiteral("Leicht zu merken"), StatusBar1);
+    notice->setTextFormat(Qt::PlainText);
+    notice->setFixedWidth(120);
+    StatusBar1->addWidget(notice);
+    StatusBar1->setFont(QApplication::font("QStatusBar"));
+    StatusBar1->setSizeGripEnabled(true);
+
+    // What a screen reader says of each control.
+    Edit1->setAccessibleName(QStringLiteral("Länge"));
+    Edit1->setAccessibleDescription(QStringLiteral("Länge der Passwörter, 3 bis 20 Zeichen"));
+    Edit3->setAccessibleName(QStringLiteral("Zahlen"));
+    Edit3->setAccessibleDescription(QStringLiteral("Anzahl der Ziffern im Passwort, 0 bis 5"));
+    Edit2->setAccessibleName(QStringLiteral("Anzahl"));
+    Edit2->setAccessibleDescription(QStringLiteral("Wie viele Passwörter auf einmal erstellt werden"));
+    laenge->setAccessibleName(QStringLiteral("Länge ändern"));
+    zahlen->setAccessibleName(QStringLiteral("Zahlen ändern"));
+    Anzahl->setAccessibleName(QStringLiteral("Anzahl ändern"));
+    Beispiel->setAccessibleName(QStringLiteral("Beispiel"));
+    Ziel->setAccessibleName(QStringLiteral("Passwort"));
+    Ziel->setAccessibleDescription(QStringLiteral("Das erstellte Passwort"));
+    pwliste->setAccessibleName(QStringLiteral("Ergebnis"));
+    pwliste->setAccessibleDescription(QStringLiteral("Die erstellten Passwörter, eines je Zeile"));
+    clbutton->setAccessibleName(QStringLiteral("In die Zwischenablage kopieren"));
+    clbutton->setToolTip(QStringLiteral("In die Zwischenablage kopieren"));
+
+    setTabOrder(Edit1, Edit3);
+    setTabOrder(Edit3, Edit2);
+    setTabOrder(Edit2, create);
+    setTabOrder(create, Gross);
+    setTabOrder(Gross, nr);
+    setTabOrder(nr, Sonder);
+    setTabOrder(Sonder, pwliste);
+    setTabOrder(pwliste, Ziel);
+    setActiveControl(Edit1);
+}
+
+void Tfmain::wireEvents()
+{
+    // Every handler runs under the error report: a failure ends the handler,
+    // is shown in the error box, and never reaches Qt's event dispatch.
+    const auto on = [this](void (Tfmain::*handler)()) {
+        return [this, handler] { ErrorReport::guarded([this, handler] { (this->*handler)(); }); };
+    };
+    connect(Edit1, &QLineEdit::textChanged, this, on(&Tfmain::Edit1Change));
+    connect(Edit3, &QLineEdit::textChanged, this, on(&Tfmain::Edit1Change));
+    connect(Edit2, &QLineEdit::textChanged, this, on(&Tfmain::Edit2Change));
+    connect(zahlen, &SpinButton::clicked, this, on(&Tfmain::AnzahlClick));
+    connect(Anzahl, &SpinButton::clicked, this, on(&Tfmain::AnzahlClick));
+    connect(create, &QPushButton::clicked, this, on(&Tfmain::createClick));
+    connect(clbutton, &QToolButton::clicked, this, on(&Tfmain::clbuttonClick));
+    for (QCheckBox *box : {Gross, nr, Sonder})
+        connect(box, &QCheckBox::toggled, this, on(&Tfmain::GrossClick));
+    setCloseHandler([this] { FormClose(); });
+}
+
+void Tfmain::FormCreate()
+{
+    ErgebnisAnordnen();
+    StoredSettings::load(settingsControls());
+    if (Anzahl->position() == 1)
+        createClick();
+    Sonder->setText(literalCaption(QStringLiteral("Sonderzeichen (%1)").arg(QLatin1String(Sonderliste))));
+    fitToText(Sonder);
+}
+
+void Tfmain::FormClose()
+{
+    StoredSettings::save(settingsControls());
+}
+
+void Tfmain::createClick()
+{
+    m_random->reinitialise();
+    const int count = Anzahl->position();
+    if (count == 1) {
+        Ziel->setText(PasswortErzeugen());
+        clbuttonClick();
+        return;
+    }
+    // Nothing can look at the list between two passwords of one run, so it is
+    // filled in one step rather than line by line.
+    QStringList lines;
+    lines.reserve(qMax(0, count));
+    for (int i = 0; i < count; ++i)
+        lines.append(PasswortErzeugen());
+    pwliste->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void Tfmain::clbuttonClick()
+{
+    copyFieldAsSecret(Ziel);
+}
+
+void Tfmain::AnzahlClick()
+{
+    ErgebnisAnordnen();
+}
+
+void Tfmain::Edit2Change()
+{
+    ErgebnisAnordnen();
+}
+
+void Tfmain::Edit1Change()
+{
+    setOuterWidth(laenge->position() * 5 + 190);
+    if (outerWidth() < 240)
+        setOuterWidth(250);
+    if (zahlen->position() > laenge->position())
+        zahlen->setPosition(laenge->position() / 2); // runs this handler once more, nested
+    showSample(PasswortErzeugen());
+}
+
+void Tfmain::GrossClick()
+{
+    showSample(PasswortErzeugen());
+}
+
+void Tfmain::ErgebnisAnordnen()
+{
+    if (Anzahl->position() == 1) {
+        box1->show();
+        boxn->hide();
+        setOuterHeight(235);
+    } else {
+        boxn->show();
+        box1->hide();
+        setOuterHeight(Anzahl->position() * 16 + 228);
+    }
+}
+
+QString Tfmain::PasswortErzeugen()
+{
+    return QString::fromLatin1(composePassword(currentSettings(), *m_random));
+}
+
+PasswordSettings Tfmain::currentSettings() const
+{
+    return {laenge->position(), zahlen->position(), Sonder->isChecked(), Gross->isChecked(), nr->isChecked()};
+}
+
+SettingsControls Tfmain::settingsControls() const
+{
+    return {*laenge, *zahlen, *Anzahl, *Sonder, *Gross, *nr};
+}
+
+void Tfmain::showSample(const QString &sample)
+{
+    Beispiel->setText(sample);
+    Beispiel->adjustSize();
+}

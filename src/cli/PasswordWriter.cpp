@@ -1,0 +1,56 @@
+#include "cli/PasswordWriter.h"
+
+#include "generator/Composition.h"
+
+#include <cerrno>
+#include <string>
+#include <string.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t blockSize = 64 * 1024;
+
+WriteResult writeAll(int fd, const std::string &block)
+{
+    const char *data = block.data();
+    std::size_t left = block.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EPIPE)
+                return {WriteResult::Outcome::OutputClosed, EPIPE};
+            return {WriteResult::Outcome::Failed, errno};
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return {};
+}
+
+} // namespace
+
+WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_t count,
+                           RandomSource &random)
+{
+    std::string block;
+    block.reserve(blockSize + 64); // one password more never reallocates
+    while (count > 0) {
+        block.clear();
+        while (count > 0 && block.size() < blockSize) {
+            appendPassword(block, settings, random);
+            block.push_back('\n');
+            --count;
+        }
+        const WriteResult result = writeAll(fd, block);
+        if (result.outcome != WriteResult::Outcome::Complete) {
+            ::explicit_bzero(block.data(), block.size());
+            return result;
+        }
+    }
+    // Printed passwords are no business of whoever gets this memory next.
+    ::explicit_bzero(block.data(), block.size());
+    return {};
+}

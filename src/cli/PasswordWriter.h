@@ -1,0 +1,19 @@
+#pragma once
+
+#include "generator/PasswordSettings.h"
+#include "generator/RandomSource.h"
+
+#include <cstdint>
+
+struct WriteResult
+{
+    enum class Outcome { Complete, OutputClosed, Failed };
+
+    Outcome outcome = Outcome::Complete;
+    int error = 0; // errno of a failed write
+};
+
+// Writes count passwords, one a line, to the file descriptor in blocks of about 64 KiB.
+// A reader that went away (EPIPE) ends it early, as OutputClosed; SIGPIPE must be ignored.
+WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_t count,
+                           RandomSource &random);

@@ -1,0 +1,45 @@
+#include "cli/StoredDefaults.h"
+
+#include "platform/Registry.h"
+#include "platform/RegistryError.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString settingsKey = QStringLiteral("\\Software\\Korvel\\vostraline");
+
+// The window keeps its numbers in 16-bit spin buttons: only the low 16 bits count, with sign.
+int storedNumber(Registry &registry, const QString &name, int min, int max)
+{
+    const qint16 position = static_cast<qint16>(registry.readInteger(name));
+    return std::clamp<int>(position, min, max);
+}
+
+} // namespace
+
+StoredDefaults readStoredDefaults(Registry &registry)
+{
+    StoredDefaults result;
+    try {
+        if (!registry.openKeyReadOnly(settingsKey))
+            return result;
+        CliOptions stored;
+        PasswordSettings &s = stored.settings;
+        s.length = storedNumber(registry, QStringLiteral("Laenge"), CliLimits::minLength,
+                                CliLimits::maxLength);
+        s.digits = storedNumber(registry, QStringLiteral("zahlen"), CliLimits::minDigits,
+                                CliLimits::maxDigits);
+        stored.count = storedNumber(registry, QStringLiteral("Anzahl"), 1, 0x7fff);
+        s.special = registry.readBool(QStringLiteral("Sonderzeichen"));
+        s.capital = registry.readBool(QStringLiteral("GrosserAnfang"));
+        s.digitsFirst = registry.readBool(QStringLiteral("zahlAnfang"));
+        registry.closeKey();
+        result.options = stored;
+    } catch (const RegistryError &error) {
+        result.warning = QStringLiteral("Gespeicherte Einstellungen unbrauchbar (%1), es gelten "
+                                        "die Anfangswerte.")
+                             .arg(QString::fromUtf8(error.what()));
+    }
+    return result;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string_view>
+
+// The three fixed character sets the passwords are made of.
+inline constexpr std::string_view Vokale = "aeiou";
+inline constexpr std::string_view Konsonanten = "bcdfghjklmnpqrstvwxyz";
+inline constexpr std::string_view Sonderliste = "!#*_%&$";

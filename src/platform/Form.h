@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QMargins>
+#include <QSize>
+#include <QWidget>
+
+#include <functional>
+
+class ClientAreaLayout;
+class QPushButton;
+
+// A top-level window as the program's window code expects one: sizes are outer
+// sizes (frame and title bar included), a default button that Enter presses,
+// a control that has the focus when the window first appears, and a close
+// handler that runs under the error report and can keep the window open.
+class Form : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Form(QWidget *parent = nullptr);
+
+    ClientAreaLayout *clientArea() const { return m_clientArea; }
+
+    int outerWidth() const;
+    int outerHeight() const;
+    // Each keeps the left and top edges. The height is bounded by the
+    // available height of the screen.
+    void setOuterWidth(int width);
+    void setOuterHeight(int height);
+
+    void setDefaultButton(QPushButton *button);
+    void setActiveControl(QWidget *control);
+
+    // Runs when the user closes the window; a failure keeps the window open.
+    void setCloseHandler(std::function<void()> handler);
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void firstShowing();
+    void centreOnScreen();
+    QMargins frameMargins() const;
+    void applyOuterSize(QSize outer);
+    void followFrame();
+
+    ClientAreaLayout *m_clientArea;
+    QPushButton *m_defaultButton = nullptr;
+    QWidget *m_activeControl = nullptr;
+    std::function<void()> m_closeHandler;
+    QSize m_outerSize;        // the size the window was last asked to take
+    QMargins m_knownFrame;    // the frame the last size was computed with
+    bool m_shownOnce = false;
+    bool m_centreWithFrame = false; // centre once more when the frame becomes known
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+// The current user's registry, kept in a registry-export text file.
+// Like the Windows accessor it stands in for, it holds at most one open key;
+// reads and writes address that key, and releasing it closes the key.
+class Registry
+{
+public:
+    // The store of the current user: $XDG_CONFIG_HOME/Korvel/vostraline.reg.
+    Registry();
+    // A store at another place, for tools and tests.
+    explicit Registry(const QString &storePath);
+    ~Registry();
+    Registry(const Registry &) = delete;
+    Registry &operator=(const Registry &) = delete;
+
+    static QString defaultStorePath();
+
+    // Opens a key below HKEY_CURRENT_USER by its path ("\Software\Korvel\vostraline")
+    // for full access. With canCreate, a missing key (and the file) is created.
+    bool openKey(const QString &path, bool canCreate);
+    // Opens an existing key for reading only; never creates or writes anything.
+    bool openKeyReadOnly(const QString &path);
+    void closeKey();
+
+    // Throw RegistryError with the message the user is shown.
+    qint32 readInteger(const QString &name);
+    bool readBool(const QString &name);
+    void writeInteger(const QString &name, qint32 value);
+    void writeBool(const QString &name, bool value);
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,64 @@
+#include "platform/RegistryValue.h"
+
+#include <QtEndian>
+
+RegistryValue RegistryValue::fromDword(const QString &name, quint32 value)
+{
+    RegistryValue v;
+    v.name = name;
+    v.form = Form::Dword;
+    v.type = Dword;
+    v.dword = value;
+    return v;
+}
+
+RegistryValue RegistryValue::fromText(const QString &name, const QString &text)
+{
+    RegistryValue v;
+    v.name = name;
+    v.form = Form::Text;
+    v.type = String;
+    v.text = text;
+    return v;
+}
+
+RegistryValue RegistryValue::fromBytes(const QString &name, quint32 type, const QByteArray &bytes)
+{
+    RegistryValue v;
+    v.name = name;
+    v.form = Form::Bytes;
+    v.type = type;
+    v.bytes = bytes;
+    return v;
+}
+
+qsizetype RegistryValue::dataSize() const
+{
+    switch (form) {
+    case Form::Dword:
+        return 4;
+    case Form::Text:
+        // Characters, not UTF-16 units: "ü" or an emoji is one character of text.
+        return text.toUcs4().size() + 1;
+    case Form::Bytes:
+        return bytes.size();
+    }
+    return 0;
+}
+
+bool RegistryValue::toDword(quint32 *out) const
+{
+    if (type != Dword)
+        return false;
+    if (form == Form::Dword) {
+        *out = dword;
+        return true;
+    }
+    if (form != Form::Bytes || bytes.size() > 4)
+        return false;
+    // hex(4): with fewer than four bytes: the missing high bytes are zero.
+    QByteArray padded = bytes;
+    padded.resize(4, '\0');
+    *out = qFromLittleEndian<quint32>(padded.constData());
+    return true;
+}

@@ -1,0 +1,116 @@
+#include "platform/SpinButton.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QToolButton>
+
+SpinButton::SpinButton(QWidget *parent)
+    : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
+{
+    setFocusPolicy(Qt::NoFocus);
+    for (QToolButton *arrow : {m_up, m_down}) {
+        arrow->setFocusPolicy(Qt::NoFocus);
+        arrow->setAutoRepeat(true);
+    }
+    m_up->setArrowType(Qt::UpArrow);
+    m_down->setArrowType(Qt::DownArrow);
+    connect(m_up, &QToolButton::clicked, this, [this] { step(+1); });
+    connect(m_down, &QToolButton::clicked, this, [this] { step(-1); });
+}
+
+void SpinButton::setBuddy(QLineEdit *field)
+{
+    if (m_field)
+        m_field->removeEventFilter(this);
+    m_field = field;
+    m_field->installEventFilter(this);
+}
+
+void SpinButton::setRange(int minimum, int maximum)
+{
+    m_minimum = minimum;
+    m_maximum = maximum;
+    m_position = clamped(m_position);
+}
+
+qint16 SpinButton::position() const
+{
+    if (m_realized && m_field) {
+        bool ok = false;
+        const int typed = QLocale().toInt(m_field->text(), &ok);
+        if (ok && typed >= m_minimum && typed <= m_maximum)
+            m_position = static_cast<qint16>(typed);
+    }
+    return m_position;
+}
+
+void SpinButton::setPosition(int position)
+{
+    m_position = clamped(position);
+    if (m_realized)
+        writeField(m_position);
+}
+
+void SpinButton::realize()
+{
+    if (m_realized || !m_field)
+        return;
+    m_realized = true;
+    const QString text = textFor(m_position);
+    if (m_field->text() == text)
+        emit m_field->textChanged(text); // QLineEdit stays silent when the text does not change
+    else
+        m_field->setText(text);
+}
+
+QString SpinButton::textFor(int position) const
+{
+    return QLocale().toString(position);
+}
+
+void SpinButton::step(int delta)
+{
+    const qint16 next = clamped(position() + delta);
+    m_position = next;
+    writeField(next);
+    emit clicked();
+}
+
+void SpinButton::writeField(qint16 position)
+{
+    if (m_field)
+        m_field->setText(textFor(position));
+}
+
+qint16 SpinButton::clamped(int position) const
+{
+    const auto low16 = static_cast<qint16>(static_cast<quint16>(position & 0xFFFF));
+    return static_cast<qint16>(qBound(m_minimum, int(low16), m_maximum));
+}
+
+bool SpinButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field && m_realized) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                step(key == Qt::Key_Up ? +1 : -1);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            // Whatever was left half-typed gives way to the position it stands for.
+            const QString text = textFor(position());
+            if (m_field->text() != text)
+                m_field->setText(text);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SpinButton::resizeEvent(QResizeEvent *)
+{
+    const int upper = height() / 2;
+    m_up->setGeometry(0, 0, width(), upper);
+    m_down->setGeometry(0, upper, width(), height() - upper);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+// An up/down arrow pair bound to an entry field, which shows the position in
+// decimal (with the locale's thousands separator) and from which it is read back.
+//
+// Until the window is first shown, a position that is set is only recorded;
+// realize() then writes it into the field. From then on setting a position
+// writes the field at once, and the field's change signal runs before the
+// setter returns.
+class SpinButton : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SpinButton(QWidget *parent = nullptr);
+
+    void setBuddy(QLineEdit *field);
+    QLineEdit *buddy() const { return m_field; }
+
+    void setRange(int minimum, int maximum);
+    int minimum() const { return m_minimum; }
+    int maximum() const { return m_maximum; }
+
+    // The number in the field while it is a whole number within the range,
+    // else the last valid position.
+    qint16 position() const;
+
+    // Takes the low 16 bits as a signed number and clamps it into the range,
+    // so no stored value can ask for more than the window allows.
+    void setPosition(int position);
+
+    // The first showing: the field takes the position, and its change signal
+    // runs even when the text stays the same, so everything that follows the
+    // field is brought in line before the window appears.
+    void realize();
+    bool isRealized() const { return m_realized; }
+
+    QString textFor(int position) const;
+
+signals:
+    // After an arrow was clicked or an arrow key pressed in the field.
+    void clicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void step(int delta);
+    void writeField(qint16 position);
+    qint16 clamped(int position) const;
+
+    QToolButton *m_up;
+    QToolButton *m_down;
+    QLineEdit *m_field = nullptr;
+    int m_minimum = 0;
+    int m_maximum = 100;
+    mutable qint16 m_position = 0;
+    bool m_realized = false;
+};
