@@ -1,0 +1,53 @@
+#include "generator/Strength.h"
+
+#include "generator/CharacterSets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A draw over n values where one character takes two of them (a draw of 0
+// doubles "e" or "j"): n - 2 characters at 1/n and one at 2/n.
+double doubledDrawBits(double n)
+{
+    return std::log2(n) - 2.0 / n;
+}
+
+const double vowelBits = doubledDrawBits(static_cast<double>(Vokale.size() + 1));
+const double consonantBits = doubledDrawBits(static_cast<double>(Konsonanten.size() + 1));
+const double digitBits = std::log2(9.0); // 0 to 8, never a 9
+const double specialBits = std::log2(static_cast<double>(Sonderliste.size()));
+
+// Grades by how long an offline attacker at ten billion guesses a second
+// (a graphics card against a fast hash) needs to try half of them: under
+// 40 bits that is under a minute, from 60 bits on it is years.
+const char *grade(int bits)
+{
+    if (bits < 40)
+        return "schwach";
+    if (bits < 60)
+        return "mittel";
+    return "stark";
+}
+
+} // namespace
+
+double passwordEntropyBits(const PasswordSettings &settings)
+{
+    const int special = settings.special ? 1 : 0;
+    const int digits = std::max(0, settings.digits);
+    const int letters = std::max(0, settings.length - special - digits);
+    // The letters alternate, starting with a vowel.
+    const int vowels = (letters + 1) / 2;
+    const int consonants = letters / 2;
+    return vowels * vowelBits + consonants * consonantBits + digits * digitBits
+        + special * specialBits;
+}
+
+std::string strengthText(const PasswordSettings &settings)
+{
+    // The small nudge keeps a sum that should be whole from landing just under it.
+    const int bits = static_cast<int>(std::floor(passwordEntropyBits(settings) + 1e-9));
+    return "Stärke: " + std::to_string(bits) + " Bit (" + grade(bits) + ")";
+}
