@@ -37,9 +37,15 @@ qsizetype RegistryValue::dataSize() const
     switch (form) {
     case Form::Dword:
         return 4;
-    case Form::Text:
+    case Form::Text: {
         // Characters, not UTF-16 units: "ü" or an emoji is one character of text.
-        return text.toUcs4().size() + 1;
+        qsizetype characters = 0;
+        for (QChar c : text) {
+            if (!c.isLowSurrogate())
+                ++characters;
+        }
+        return characters + 1;
+    }
     case Form::Bytes:
         return bytes.size();
     }

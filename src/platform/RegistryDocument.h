@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/RegistryValue.h"
+
+#include <QList>
+#include <QString>
+
+// One key of the file: its full name ("HKEY_CURRENT_USER\Software\Korvel") and values.
+struct RegistrySection
+{
+    QString key;
+    QList<RegistryValue> values;
+};
+
+// The contents of an export file: every key it holds, in file order.
+// Key and value names compare without regard to case, as in the registry.
+class RegistryDocument
+{
+public:
+    QList<RegistrySection> sections;
+
+    static bool sameName(const QString &a, const QString &b);
+
+    // A key exists when it has a section or lies above a key that has one.
+    bool hasKey(const QString &key) const;
+    const RegistryValue *value(const QString &key, const QString &name) const;
+
+    void addKey(const QString &key);
+    // Replaces a value of that name whatever its type, or appends it.
+    void setValue(const QString &key, const RegistryValue &value);
+
+    // A section of that key, merging a later duplicate as an import would.
+    RegistrySection &section(const QString &key);
+
+private:
+    RegistrySection *findSection(const QString &key);
+    const RegistrySection *findSection(const QString &key) const;
+    static bool isBelow(const QString &key, const QString &ancestor);
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/RegistryDocument.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+// The registry editor's export format (.reg).
+namespace RegistryFormat {
+
+// A larger file is taken as damaged rather than read: settings are a few hundred bytes.
+inline constexpr qsizetype MaxFileSize = 4 * 1024 * 1024;
+
+// Reads version 5 (UTF-8, or UTF-16 with a byte-order mark) and REGEDIT4 files.
+// Empty when the data is not such a file.
+std::optional<RegistryDocument> parse(const QByteArray &data);
+
+// Writes version 5 in UTF-8 with LF line ends.
+QByteArray serialize(const RegistryDocument &document);
+
+} // namespace RegistryFormat
