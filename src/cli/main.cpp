@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
                               + QCoreApplication::applicationVersion());
         return 0;
     case CommandLineResult::Action::Fail:
-        printMessage(command.text + QStringLiteral(" Hilfe gibt „%1 --help“.")
+        printMessage(command.text + QStringLiteral(" Siehe „%1 --help“.")
                                         .arg(QCoreApplication::applicationName()));
         return exitUsage;
     case CommandLineResult::Action::Run:

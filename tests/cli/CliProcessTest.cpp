@@ -1,0 +1,208 @@
+#include "PasswordPattern.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// The real passwortgenerator-cli, run with a configuration folder of its own.
+namespace {
+
+struct Finished
+{
+    int exitCode = -1;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    QByteArray out;
+    QByteArray err;
+};
+
+class CliProcess : public ::testing::Test
+{
+protected:
+    QString storePath() const { return m_config.filePath(QStringLiteral("Korvel/vostraline.reg")); }
+
+    void writeStore(const QByteArray &values) const
+    {
+        ASSERT_TRUE(QDir(m_config.path()).mkpath(QStringLiteral("Korvel")));
+        QFile file(storePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Windows Registry Editor Version 5.00\n\n"
+                   "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n");
+        file.write(values);
+    }
+
+    void setUpProcess(QProcess &process, const QStringList &arguments) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+        process.setProcessEnvironment(environment);
+        process.setProgram(QStringLiteral(CLI_PROGRAM));
+        process.setArguments(arguments);
+    }
+
+    Finished run(const QStringList &arguments) const
+    {
+        QProcess process;
+        setUpProcess(process, arguments);
+        process.start();
+        Finished result;
+        if (!process.waitForFinished(60'000))
+            return result;
+        result.exitCode = process.exitCode();
+        result.exitStatus = process.exitStatus();
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        return result;
+    }
+
+    QTemporaryDir m_config;
+};
+
+QList<QByteArray> linesOf(const QByteArray &out)
+{
+    QList<QByteArray> lines = out.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void expectShape(const QByteArray &out, const PasswordSettings &settings, qsizetype count)
+{
+    const QList<QByteArray> lines = linesOf(out);
+    ASSERT_EQ(lines.size(), count);
+    const QRegularExpression pattern = passwordPattern(settings);
+    for (const QByteArray &line : lines)
+        ASSERT_TRUE(pattern.match(QString::fromLatin1(line)).hasMatch()) << line.toStdString();
+}
+
+TEST_F(CliProcess, PrintsPasswordsOfTheAskedShape)
+{
+    const Finished plain = run({});
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_TRUE(plain.err.isEmpty()) << plain.err.toStdString();
+    expectShape(plain.out, PasswordSettings{}, 1);
+
+    const Finished rich = run({"--laenge", "20", "-z", "5", "-sga", "--anzahl", "1000"});
+    EXPECT_EQ(rich.exitCode, 0);
+    expectShape(rich.out, PasswordSettings{20, 5, true, true, true}, 1000);
+}
+
+struct RefusedCase
+{
+    const char *name;
+    QStringList arguments;
+    const char *message;
+};
+
+void PrintTo(const RefusedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RefusedInput : public CliProcess, public ::testing::WithParamInterface<RefusedCase>
+{
+};
+
+TEST_P(RefusedInput, EndsWithExitCode2AndOneGermanLine)
+{
+    const Finished result = run(GetParam().arguments);
+    EXPECT_EQ(result.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+    EXPECT_TRUE(result.err.startsWith("passwortgenerator-cli: "));
+    EXPECT_TRUE(result.err.contains(GetParam().message)) << result.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CliProcess, RefusedInput,
+    ::testing::Values(RefusedCase{"unknown_option", {"--kein-zahlen"}, "Unbekannte Option"},
+                      RefusedCase{"no_number", {"-n", "viele"}, "Ungültige Anzahl „viele“"},
+                      RefusedCase{"out_of_range", {"--laenge", "21"}, "Ungültige Länge „21“"},
+                      RefusedCase{"digits_above_length", {"-l", "3", "-z", "4"},
+                                  "ist größer als die Länge"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CliProcess, HelpAndVersionGoToStandardOutput)
+{
+    const Finished help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.err.isEmpty());
+    EXPECT_TRUE(help.out.startsWith("Aufruf: ")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("--keine-zahlen-vorne"));
+    EXPECT_TRUE(help.out.contains("Passwörter"));
+
+    const Finished version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^passwortgenerator-cli \\d+\\.\\d+\\.\\d+\n$"))
+                    .match(QString::fromUtf8(version.out))
+                    .hasMatch())
+        << version.out.toStdString();
+}
+
+// `passwortgenerator-cli --anzahl 1000000000000 | head -1`
+TEST_F(CliProcess, AClosedOutputEndsItAtOnceAndQuietly)
+{
+    QProcess cli;
+    QProcess head;
+    setUpProcess(cli, {"--anzahl", "1000000000000"});
+    cli.setStandardOutputProcess(&head);
+    head.start(QStringLiteral("head"), {QStringLiteral("-n"), QStringLiteral("1")});
+    cli.start();
+    ASSERT_TRUE(head.waitForFinished(60'000));
+    expectShape(head.readAllStandardOutput(), PasswordSettings{}, 1);
+    // A million million lines: only stopping at the closed pipe finishes in time.
+    ASSERT_TRUE(cli.waitForFinished(60'000));
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 0);
+    EXPECT_TRUE(cli.readAllStandardError().isEmpty());
+}
+
+TEST_F(CliProcess, TheStoreGivesTheDefaultsAndOptionsOverrideThem)
+{
+    writeStore("\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:00000003\n\"Anzahl\"=dword:00000004\n"
+               "\"Sonderzeichen\"=dword:00000001\n\"GrosserAnfang\"=dword:00000001\n"
+               "\"zahlAnfang\"=dword:00000000\n");
+    const Finished stored = run({});
+    EXPECT_EQ(stored.exitCode, 0);
+    EXPECT_TRUE(stored.err.isEmpty()) << stored.err.toStdString();
+    expectShape(stored.out, PasswordSettings{12, 3, true, true, false}, 4);
+
+    const Finished overridden = run({"-n", "2", "--kein-gross", "--zahlen-vorne"});
+    expectShape(overridden.out, PasswordSettings{12, 3, true, false, true}, 2);
+}
+
+TEST_F(CliProcess, ADamagedStoreWarnsAndUsesTheInitialValues)
+{
+    writeStore("\"Laenge\"=dword:0000000c\n\"zahlen\"=\"x\"\n");
+    const QByteArray before = [this] {
+        QFile file(storePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const Finished result = run({"-n", "3"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err.count('\n'), 1);
+    EXPECT_TRUE(result.err.startsWith("passwortgenerator-cli: Warnung: ")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("'zahlen'"));
+    expectShape(result.out, PasswordSettings{}, 3);
+
+    QFile file(storePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before); // read only: left as it was
+}
+
+TEST_F(CliProcess, NeverCreatesTheStore)
+{
+    for (const QStringList &arguments :
+         {QStringList{}, QStringList{"-l", "12", "-s"}, QStringList{"--help"}, QStringList{"-l", "1"}})
+        run(arguments);
+    EXPECT_TRUE(QDir(m_config.path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include "cli/CommandLine.h"
+
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+using Action = CommandLineResult::Action;
+
+// Stored settings that differ from the window's initial values in every field.
+CliOptions storedDefaults()
+{
+    CliOptions defaults;
+    defaults.settings = {10, 2, true, false, true};
+    defaults.count = 3;
+    return defaults;
+}
+
+CliOptions with(void (*change)(CliOptions &))
+{
+    CliOptions options = storedDefaults();
+    change(options);
+    return options;
+}
+
+CommandLineResult parse(const QStringList &arguments, const CliOptions &defaults = storedDefaults())
+{
+    return parseCommandLine(QStringList{QStringLiteral("passwortgenerator-cli")} + arguments,
+                            defaults);
+}
+
+struct RunCase
+{
+    const char *name;
+    QStringList arguments;
+    CliOptions expected;
+};
+
+void PrintTo(const RunCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RunningOptions : public ::testing::TestWithParam<RunCase>
+{
+};
+
+TEST_P(RunningOptions, OverrideTheDefaults)
+{
+    const RunCase &c = GetParam();
+    const CommandLineResult result = parse(c.arguments);
+    ASSERT_EQ(result.action, Action::Run) << result.text.toStdString();
+    const PasswordSettings &got = result.options.settings;
+    const PasswordSettings &want = c.expected.settings;
+    EXPECT_EQ(got.length, want.length);
+    EXPECT_EQ(got.digits, want.digits);
+    EXPECT_EQ(got.special, want.special);
+    EXPECT_EQ(got.capital, want.capital);
+    EXPECT_EQ(got.digitsFirst, want.digitsFirst);
+    EXPECT_EQ(result.options.count, c.expected.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, RunningOptions,
+    ::testing::Values(
+        RunCase{"nothing_keeps_the_stored_settings", {}, storedDefaults()},
+        RunCase{"short_length", {"-l", "12"}, with([](CliOptions &o) { o.settings.length = 12; })},
+        RunCase{"attached_short_length", {"-l12"}, with([](CliOptions &o) { o.settings.length = 12; })},
+        RunCase{"long_length_with_equals", {"--laenge=20"},
+                with([](CliOptions &o) { o.settings.length = 20; })},
+        RunCase{"shortest_length", {"--laenge", "3"},
+                with([](CliOptions &o) { o.settings.length = 3; })},
+        RunCase{"no_digits", {"-z", "0"}, with([](CliOptions &o) { o.settings.digits = 0; })},
+        RunCase{"digits_as_many_as_the_length", {"--zahlen", "5", "--laenge", "5"},
+                with([](CliOptions &o) { o.settings.digits = 5, o.settings.length = 5; })},
+        RunCase{"later_value_wins", {"-l", "4", "--laenge", "9"},
+                with([](CliOptions &o) { o.settings.length = 9; })},
+        RunCase{"ten_million", {"--anzahl", "10000000"},
+                with([](CliOptions &o) { o.count = 10'000'000; })},
+        RunCase{"largest_count", {"-n", "1000000000000"},
+                with([](CliOptions &o) { o.count = 1'000'000'000'000; })},
+        RunCase{"compacted_switches", {"-Sga"}, with([](CliOptions &o) {
+                    o.settings.special = false, o.settings.capital = true,
+                    o.settings.digitsFirst = true;
+                })},
+        RunCase{"long_switches_off", {"--kein-sonderzeichen", "--kein-gross", "--keine-zahlen-vorne"},
+                with([](CliOptions &o) {
+                    o.settings.special = false, o.settings.digitsFirst = false;
+                })},
+        RunCase{"last_of_on_and_off_wins", {"--gross", "--kein-gross", "-A", "--zahlen-vorne"},
+                with([](CliOptions &o) { o.settings.digitsFirst = true; })},
+        RunCase{"off_then_on", {"-S", "--sonderzeichen"}, storedDefaults()},
+        RunCase{"shorter_length_keeps_stored_digits_that_fit", {"-l", "3"},
+                with([](CliOptions &o) { o.settings.length = 3, o.settings.digits = 2; })}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CommandLine, StoredDigitsAboveTheLengthFollowTheWindowRule)
+{
+    CliOptions defaults;
+    defaults.settings.length = 3;
+    defaults.settings.digits = 5;
+    EXPECT_EQ(parse({}, defaults).options.settings.digits, 1);
+    EXPECT_EQ(parse({"-l", "4"}, defaults).options.settings.digits, 2);
+}
+
+struct FailCase
+{
+    const char *name;
+    QStringList arguments;
+    QString message;
+};
+
+void PrintTo(const FailCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BadInput : public ::testing::TestWithParam<FailCase>
+{
+};
+
+TEST_P(BadInput, IsRefusedWithOneGermanLine)
+{
+    const FailCase &c = GetParam();
+    const CommandLineResult result = parse(c.arguments);
+    EXPECT_EQ(result.action, Action::Fail);
+    EXPECT_EQ(result.text, c.message);
+    EXPECT_FALSE(result.text.contains(QLatin1Char('\n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, BadInput,
+    ::testing::Values(
+        FailCase{"unknown_long_option", {"--laenger", "5"}, "Unbekannte Option „laenger“."},
+        FailCase{"unknown_short_option", {"-x"}, "Unbekannte Option „x“."},
+        FailCase{"missing_value", {"-l"}, "Fehlender Wert nach „-l“."},
+        FailCase{"value_on_a_switch", {"--gross=ja"}, "Unerwarteter Wert nach „--gross“."},
+        FailCase{"stray_argument", {"12"}, "Unerwartetes Argument „12“."},
+        FailCase{"length_no_number", {"--laenge", "acht"},
+                 "Ungültige Länge „acht“: erwartet wird eine ganze Zahl von 3 bis 20."},
+        FailCase{"length_fraction", {"-l", "8.5"},
+                 "Ungültige Länge „8.5“: erwartet wird eine ganze Zahl von 3 bis 20."},
+        FailCase{"length_empty", {"--laenge="},
+                 "Ungültige Länge „“: erwartet wird eine ganze Zahl von 3 bis 20."},
+        FailCase{"length_too_short", {"-l", "2"},
+                 "Ungültige Länge „2“: erwartet wird eine ganze Zahl von 3 bis 20."},
+        FailCase{"length_too_long", {"-l", "21"},
+                 "Ungültige Länge „21“: erwartet wird eine ganze Zahl von 3 bis 20."},
+        FailCase{"digits_negative", {"-z", "-1"},
+                 "Ungültige Zahl der Ziffern „-1“: erwartet wird eine ganze Zahl von 0 bis 5."},
+        FailCase{"digits_too_many", {"--zahlen", "6"},
+                 "Ungültige Zahl der Ziffern „6“: erwartet wird eine ganze Zahl von 0 bis 5."},
+        FailCase{"digits_above_the_length", {"-z", "5", "-l", "4"},
+                 "Die Zahl der Ziffern (5) ist größer als die Länge (4)."},
+        FailCase{"count_zero", {"-n", "0"},
+                 "Ungültige Anzahl „0“: erwartet wird eine ganze Zahl von 1 bis 1000000000000."},
+        FailCase{"count_above_the_largest", {"--anzahl", "1000000000001"},
+                 "Ungültige Anzahl „1000000000001“: erwartet wird eine ganze Zahl von 1 bis "
+                 "1000000000000."},
+        FailCase{"count_beyond_64_bits", {"--anzahl", "99999999999999999999"},
+                 "Ungültige Anzahl „99999999999999999999“: erwartet wird eine ganze Zahl von 1 "
+                 "bis 1000000000000."}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CommandLine, HelpIsGermanAndNamesEveryOption)
+{
+    for (const char *asked : {"-h", "--help"}) {
+        const CommandLineResult result = parse({asked, "--laenge", "99"});
+        ASSERT_EQ(result.action, Action::ShowHelp) << asked;
+        EXPECT_TRUE(result.text.contains(QStringLiteral("Aufruf: ")));
+        EXPECT_TRUE(result.text.contains(QStringLiteral("[Optionen]")));
+        EXPECT_FALSE(result.text.contains(QStringLiteral("Usage")));
+        for (const char *option : {"--laenge <N>", "--zahlen <N>", "--anzahl <N>", "--sonderzeichen",
+                                   "--kein-sonderzeichen", "--gross", "--kein-gross",
+                                   "--zahlen-vorne", "--keine-zahlen-vorne", "--version"})
+            EXPECT_TRUE(result.text.contains(QLatin1String(option))) << option;
+        // The defaults a run without options would use.
+        EXPECT_TRUE(result.text.contains(QStringLiteral("Länge 10, Ziffern 2, Anzahl 3")));
+    }
+}
+
+TEST(CommandLine, VersionIsAskedForByShortAndLongName)
+{
+    EXPECT_EQ(parse({"-v"}).action, Action::ShowVersion);
+    EXPECT_EQ(parse({"--version"}).action, Action::ShowVersion);
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "cli/PasswordWriter.h"
+
+#include "PasswordPattern.h"
+#include "ScriptedRandomSource.h"
+#include "generator/SystemRandomSource.h"
+
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray writtenTo(QTemporaryFile &file)
+{
+    file.seek(0);
+    return file.readAll();
+}
+
+TEST(PasswordWriter, WritesOnePasswordALineFromTheSource)
+{
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    ScriptedRandomSource random({1, 1, 1, 2, 2, 2});
+    const PasswordSettings threeLetters{3, 0, false, false, false};
+    const WriteResult result = writePasswords(file.handle(), threeLetters, 2, random);
+    EXPECT_EQ(result.outcome, WriteResult::Outcome::Complete);
+    EXPECT_EQ(writtenTo(file), QByteArray("aba\nece\n"));
+}
+
+// Enough lines for several blocks, so none is lost or cut where one block ends.
+TEST(PasswordWriter, ManyBlocksKeepEveryLineWhole)
+{
+    for (const PasswordSettings &settings :
+         {PasswordSettings{}, PasswordSettings{20, 5, true, true, true}}) {
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        SystemRandomSource random;
+        constexpr int count = 30'000;
+        ASSERT_EQ(writePasswords(file.handle(), settings, count, random).outcome,
+                  WriteResult::Outcome::Complete);
+        const QList<QByteArray> lines = writtenTo(file).split('\n');
+        ASSERT_EQ(lines.size(), count + 1);
+        EXPECT_TRUE(lines.last().isEmpty()); // the last line ends with a newline too
+        const QRegularExpression pattern = passwordPattern(settings);
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(pattern.match(QString::fromLatin1(lines[i])).hasMatch())
+                << "line " << i << ": " << lines[i].toStdString();
+    }
+}
+
+TEST(PasswordWriter, StopsWhenTheReaderIsGone)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);
+    SystemRandomSource random;
+    // Would take hours if it went on after the first failed write.
+    const WriteResult result = writePasswords(fds[1], PasswordSettings{}, 1'000'000'000'000, random);
+    ::close(fds[1]);
+    EXPECT_EQ(result.outcome, WriteResult::Outcome::OutputClosed);
+}
+
+TEST(PasswordWriter, ReportsOtherWriteErrors)
+{
+    const int full = ::open("/dev/full", O_WRONLY);
+    if (full < 0)
+        GTEST_SKIP() << "no /dev/full here";
+    SystemRandomSource random;
+    const WriteResult result = writePasswords(full, PasswordSettings{}, 100'000, random);
+    ::close(full);
+    EXPECT_EQ(result.outcome, WriteResult::Outcome::Failed);
+    EXPECT_EQ(result.error, ENOSPC);
+}
+
+} // namespace
