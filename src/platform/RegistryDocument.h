@@ -10,6 +10,8 @@ struct RegistrySection
 {
     QString key;
     QList<RegistryValue> values;
+
+    friend bool operator==(const RegistrySection &, const RegistrySection &) = default;
 };
 
 // The contents of an export file: every key it holds, in file order.

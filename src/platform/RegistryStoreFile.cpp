@@ -93,6 +93,9 @@ bool RegistryStoreFile::update(const std::function<void(RegistryDocument &)> &ch
     lock.setStaleLockTime(StaleLockMs);
     if (!lock.tryLock(LockTimeoutMs))
         return false;
+    // The rename would replace a file made read-only meanwhile; that is not ours to do.
+    if (!isReadWrite())
+        return false;
 
     Contents current = load();
     switch (current.state) {
@@ -111,7 +114,15 @@ bool RegistryStoreFile::update(const std::function<void(RegistryDocument &)> &ch
 
     const QByteArray data = RegistryFormat::serialize(current.document);
     QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
+    // Unbuffered, so that a short write (disk full) shows here: a buffered one fails
+    // only in commit()'s flush, which Qt 6.4 overlooks and commits the torn file.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (out.write(data) != data.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit())
         return false;
     syncDirectory(QFileInfo(m_path).absolutePath());
     return true;

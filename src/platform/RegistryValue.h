@@ -38,4 +38,6 @@ struct RegistryValue
     qsizetype dataSize() const;
     // The data as a 32-bit integer, when the value is of that type.
     bool toDword(quint32 *out) const;
+
+    friend bool operator==(const RegistryValue &, const RegistryValue &) = default;
 };

@@ -1,0 +1,92 @@
+#include "platform/Registry.h"
+#include "platform/RegistryError.h"
+#include "platform/RegistryTestStore.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Path = u"\\Software\\Korvel\\vostraline"_s;
+const QByteArray Damaged = "Windows Registry Editor Version 5.00\n\n"
+                           "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+                           "\"Laenge\"=dword:0000000c\n"
+                           "\"zahl";
+
+} // namespace
+
+class RegistryDamageTest : public RegistryTestStore
+{
+protected:
+    // The files that were set aside, by name, with what they hold.
+    QMap<QString, QByteArray> setAside() const
+    {
+        static const QRegularExpression name(u"^vostraline\\.reg\\.beschaedigt-\\d{8}-\\d{6}(-\\d+)?$"_s);
+        QMap<QString, QByteArray> found;
+        for (const QString &entry : entries()) {
+            if (name.match(entry).hasMatch())
+                found.insert(entry, readBytes(dir() + u'/' + entry));
+        }
+        return found;
+    }
+};
+
+TEST_F(RegistryDamageTest, LoadTreatsTheKeyAsAbsentAndTouchesNothing)
+{
+    writeFile(Damaged);
+    Registry registry(path());
+    EXPECT_FALSE(registry.openKey(Path, false));
+    EXPECT_FALSE(registry.openKeyReadOnly(Path));
+    EXPECT_EQ(fileBytes(), Damaged);
+    EXPECT_EQ(entries(), QStringList{u"vostraline.reg"_s});
+}
+
+TEST_F(RegistryDamageTest, SaveSetsTheFileAsideAndStartsAfresh)
+{
+    writeFile(Damaged);
+    Registry registry(path());
+    ASSERT_TRUE(registry.openKey(Path, true));
+    registry.writeInteger(u"Laenge"_s, 8);
+
+    EXPECT_EQ(setAside().values(), QList<QByteArray>{Damaged});
+    EXPECT_EQ(fileBytes(), storeFile("\"Laenge\"=dword:00000008\n"));
+}
+
+TEST_F(RegistryDamageTest, EveryDamagedFileIsKeptEvenWithinOneSecond)
+{
+    const QByteArray second = Damaged + "1";
+    writeFile(Damaged);
+    Registry registry(path());
+    ASSERT_TRUE(registry.openKey(Path, true));
+    writeFile(second);
+    ASSERT_TRUE(registry.openKey(Path, true));
+
+    QList<QByteArray> kept = setAside().values();
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (QList<QByteArray>{Damaged, second}));
+}
+
+TEST_F(RegistryDamageTest, FileDamagedAfterTheOpen)
+{
+    writeFile(storeFile("\"Laenge\"=dword:0000000c\n"));
+    Registry registry(path());
+    ASSERT_TRUE(registry.openKey(Path, false));
+    writeFile(Damaged);
+
+    EXPECT_THROW(registry.readInteger(u"Laenge"_s), RegistryError);
+    registry.writeInteger(u"zahlen"_s, 2);
+    EXPECT_EQ(setAside().values(), QList<QByteArray>{Damaged});
+    EXPECT_EQ(registry.readInteger(u"zahlen"_s), 2);
+}
+
+TEST_F(RegistryDamageTest, OversizedFileIsDamaged)
+{
+    const QByteArray huge = storeFile("\"Laenge\"=dword:0000000c\n")
+        + QByteArray(RegistryFormat::MaxFileSize, ';');
+    writeFile(huge);
+    Registry registry(path());
+    EXPECT_FALSE(registry.openKeyReadOnly(Path));
+    ASSERT_TRUE(registry.openKey(Path, true));
+    EXPECT_EQ(setAside().values(), QList<QByteArray>{huge});
+}

@@ -1,0 +1,232 @@
+#include "platform/RegistryFormat.h"
+#include "platform/RegistryTestStore.h"
+
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Key = u"HKEY_CURRENT_USER\\Software\\Korvel\\vostraline"_s;
+
+QByteArray utf16WithBom(const QString &text)
+{
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+// Every form the file has, with the characters that need escaping or care.
+RegistryDocument everyForm()
+{
+    RegistryDocument doc;
+    RegistrySection &own = doc.section(Key);
+    own.values = {
+        RegistryValue::fromDword(u"Laenge"_s, 8),
+        RegistryValue::fromDword(u"Negativ"_s, 0xfffffffe),
+        RegistryValue::fromText(u"Pfad"_s, u"C:\\Programme\\\"Korvel\" f\u00fcr \U0001F511"_s),
+        RegistryValue::fromText(u"Leer"_s, QString()),
+        RegistryValue::fromText(QString(), u"Vorgabe"_s),
+        RegistryValue::fromText(u"Name \"mit\" \\"_s, u"x"_s),
+        RegistryValue::fromBytes(u"Roh"_s, RegistryValue::Binary, QByteArray::fromHex("0102ff")),
+        RegistryValue::fromBytes(u"Nichts"_s, RegistryValue::Binary, QByteArray()),
+        RegistryValue::fromBytes(u"Gross"_s, RegistryValue::Qword, QByteArray::fromHex("0100000000000080")),
+        RegistryValue::fromBytes(u"Erweitert"_s, RegistryValue::ExpandString, QByteArray(300, '\x41')),
+        RegistryValue::fromBytes(u"Ohne"_s, RegistryValue::None, QByteArray::fromHex("00")),
+    };
+    doc.section(u"HKEY_LOCAL_MACHINE\\Software\\Anderes"_s).values = {
+        RegistryValue::fromDword(u"x"_s, 1),
+    };
+    return doc;
+}
+
+} // namespace
+
+void PrintTo(const RegistryValue &v, std::ostream *os)
+{
+    *os << '"' << v.name.toStdString() << "\" type " << v.type << " form " << int(v.form)
+        << " text \"" << v.text.toStdString() << "\" dword " << v.dword << " bytes "
+        << v.bytes.toHex().toStdString();
+}
+
+TEST(RegistryFormatTest, WritesTheRegistryEditorsLayout)
+{
+    RegistryDocument doc;
+    doc.section(Key).values = {RegistryValue::fromDword(u"Laenge"_s, 0x2a),
+                               RegistryValue::fromText(u"t"_s, u"a\\b\"c"_s),
+                               RegistryValue::fromBytes(u"b"_s, RegistryValue::Binary, "\x01\xab"),
+                               RegistryValue::fromBytes(u"q"_s, RegistryValue::Qword, QByteArray(8, '\0'))};
+    doc.section(u"HKEY_CURRENT_USER\\Software\\Anderes"_s);
+
+    EXPECT_EQ(RegistryFormat::serialize(doc),
+              "Windows Registry Editor Version 5.00\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+              "\"Laenge\"=dword:0000002a\n"
+              "\"t\"=\"a\\\\b\\\"c\"\n"
+              "\"b\"=hex:01,ab\n"
+              "\"q\"=hex(b):00,00,00,00,00,00,00,00\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Anderes]\n"
+              "\n");
+}
+
+TEST(RegistryFormatTest, RoundTripKeepsEveryForm)
+{
+    const RegistryDocument doc = everyForm();
+    const QByteArray written = RegistryFormat::serialize(doc);
+
+    const std::optional<RegistryDocument> read = RegistryFormat::parse(written);
+    ASSERT_TRUE(read.has_value()) << written.constData();
+    ASSERT_EQ(read->sections.size(), doc.sections.size());
+    for (qsizetype s = 0; s < doc.sections.size(); ++s) {
+        EXPECT_EQ(read->sections.at(s).key, doc.sections.at(s).key);
+        EXPECT_EQ(read->sections.at(s).values, doc.sections.at(s).values);
+    }
+    EXPECT_EQ(RegistryFormat::serialize(*read), written);
+}
+
+TEST(RegistryFormatTest, LongByteListsAreContinuedWithinEightyColumns)
+{
+    const QByteArray written = RegistryFormat::serialize(everyForm());
+    const QList<QByteArray> lines = written.split('\n');
+
+    qsizetype continued = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        EXPECT_LE(lines.at(i).size(), 80) << lines.at(i).constData();
+        if (lines.at(i).endsWith('\\')) {
+            ++continued;
+            ASSERT_LT(i + 1, lines.size());
+            EXPECT_TRUE(lines.at(i + 1).startsWith("  ")) << lines.at(i + 1).constData();
+        }
+    }
+    // 300 bytes of three characters each need several lines.
+    EXPECT_GE(continued, 11);
+}
+
+struct ReadCase
+{
+    const char *name;
+    QByteArray file;
+    QString key;
+    RegistryValue expected;
+};
+
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RegistryFormatReadTest : public ::testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(RegistryFormatReadTest, FindsTheValue)
+{
+    const ReadCase &c = GetParam();
+    const std::optional<RegistryDocument> doc = RegistryFormat::parse(c.file);
+    ASSERT_TRUE(doc.has_value());
+    const RegistryValue *value = doc->value(c.key, c.expected.name);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(*value, c.expected);
+}
+
+const char *const Header5 = "Windows Registry Editor Version 5.00\r\n\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    HandWritten, RegistryFormatReadTest,
+    ::testing::Values(
+        ReadCase{"Utf16WithBomAndCrLf",
+                 utf16WithBom(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                              "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n"
+                              "\"Laenge\"=dword:0000000c\r\n"
+                              "\"Text\"=\"gr\u00fc\u00df\"\r\n\r\n"_s),
+                 Key, RegistryValue::fromText(u"Text"_s, u"gr\u00fc\u00df"_s)},
+        ReadCase{"Utf8WithBom",
+                 "\xef\xbb\xbf" + storeFile("\"Laenge\"=dword:0000000c\n"), Key,
+                 RegistryValue::fromDword(u"Laenge"_s, 12)},
+        ReadCase{"Regedit4",
+                 "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"zahlen\"=dword:00000003\n",
+                 Key, RegistryValue::fromDword(u"zahlen"_s, 3)},
+        ReadCase{"Regedit4InWindowsCodePage",
+                 "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n\"Text\"=\"f\xfc\x80\"\r\n",
+                 Key, RegistryValue::fromText(u"Text"_s, u"f\u00fc\u20ac"_s)},
+        ReadCase{"UpperCaseDword", storeFile("\"Anzahl\"=DWORD:0000ABCD\n"), Key,
+                 RegistryValue::fromDword(u"Anzahl"_s, 0xabcd)},
+        ReadCase{"UpperCaseHexType", storeFile("\"q\"=HEX(B):0A,FF,00,00,00,00,00,00\n"), Key,
+                 RegistryValue::fromBytes(u"q"_s, RegistryValue::Qword, QByteArray::fromHex("0aff000000000000"))},
+        ReadCase{"ShortDword", storeFile("\"x\"=dword:5\n"), Key, RegistryValue::fromDword(u"x"_s, 5)},
+        ReadCase{"EscapesInNameAndText", storeFile("\"a\\\"b\\\\c\"=\"C:\\\\x \\\"y\\\"\"\n"), Key,
+                 RegistryValue::fromText(u"a\"b\\c"_s, u"C:\\x \"y\""_s)},
+        ReadCase{"DefaultValue", storeFile("@=\"Vorgabe\"\n"), Key,
+                 RegistryValue::fromText(QString(), u"Vorgabe"_s)},
+        ReadCase{"ContinuationLines",
+                 QByteArray(Header5) + "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n"
+                     "\"m\"=hex(7):41,00,\\\r\n  42,00,00,\\\r\n  00,00,00\r\n"
+                     "\"danach\"=dword:00000001\r\n",
+                 Key, RegistryValue::fromBytes(u"m"_s, RegistryValue::MultiString, QByteArray::fromHex("4100420000000000"))},
+        ReadCase{"CommentsAndBlanks",
+                 "Windows Registry Editor Version 5.00\n; Einstellungen\n\n"
+                 "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n; Laenge\n  \"Laenge\" = dword:00000009  \n",
+                 Key, RegistryValue::fromDword(u"Laenge"_s, 9)},
+        ReadCase{"KeyAndNameIgnoreCase", storeFile("\"LAENGE\"=dword:00000007\n"),
+                 u"hkey_current_user\\SOFTWARE\\korvel\\Vostraline"_s,
+                 RegistryValue::fromDword(u"LAENGE"_s, 7)},
+        ReadCase{"RepeatedKeyAndValueMerged",
+                 "Windows Registry Editor Version 5.00\n\n"
+                 "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:00000001\n\n"
+                 "[HKEY_CURRENT_USER\\Software\\Andere]\n\n"
+                 "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"laenge\"=dword:00000002\n",
+                 Key, RegistryValue::fromDword(u"Laenge"_s, 2)}),
+    [](const ::testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
+
+struct DamagedCase
+{
+    const char *name;
+    QByteArray file;
+};
+
+void PrintTo(const DamagedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RegistryFormatDamagedTest : public ::testing::TestWithParam<DamagedCase>
+{
+};
+
+TEST_P(RegistryFormatDamagedTest, IsNotAFile)
+{
+    EXPECT_FALSE(RegistryFormat::parse(GetParam().file).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unparseable, RegistryFormatDamagedTest,
+    ::testing::Values(
+        DamagedCase{"Empty", ""},
+        DamagedCase{"NoHeader", "[HKEY_CURRENT_USER\\Software]\n\"a\"=dword:00000001\n"},
+        DamagedCase{"OtherHeader", "Windows Registry Editor Version 6.00\n\n"},
+        DamagedCase{"ValueBeforeAnyKey", "Windows Registry Editor Version 5.00\n\"a\"=dword:00000001\n"},
+        DamagedCase{"UnclosedKey", storeFile("") + "[HKEY_CURRENT_USER\\Software\n"},
+        DamagedCase{"UnterminatedText", storeFile("\"a\"=\"abc\n")},
+        DamagedCase{"UnknownEscape", storeFile("\"a\"=\"a\\nb\"\n")},
+        DamagedCase{"TextWithTrailingJunk", storeFile("\"a\"=\"abc\"x\n")},
+        DamagedCase{"NineDigitDword", storeFile("\"a\"=dword:000000001\n")},
+        DamagedCase{"SignedDword", storeFile("\"a\"=dword:-1\n")},
+        DamagedCase{"EmptyDword", storeFile("\"a\"=dword:\n")},
+        DamagedCase{"ByteOver255", storeFile("\"a\"=hex:01,100\n")},
+        DamagedCase{"EmptyByte", storeFile("\"a\"=hex:01,,02\n")},
+        DamagedCase{"ContinuationAtEnd", storeFile("\"a\"=hex:01,\\")},
+        DamagedCase{"UnknownType", storeFile("\"a\"=qword:01\n")},
+        DamagedCase{"DeletedValue", storeFile("\"a\"=-\n")},
+        DamagedCase{"DeletedKey", storeFile("") + "[-HKEY_CURRENT_USER\\Software\\Korvel]\n"},
+        DamagedCase{"BadUtf8", storeFile("\"a\"=\"\xc3\x28\"\n")},
+        DamagedCase{"Utf16WithoutBom",
+                    QStringEncoder(QStringConverter::Utf16LE).encode(u"Windows Registry Editor Version 5.00\n"_s)},
+        DamagedCase{"Binary", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10)},
+        DamagedCase{"TooLarge",
+                    storeFile("\"a\"=dword:00000001\n") + QByteArray(RegistryFormat::MaxFileSize, '\n')}),
+    [](const ::testing::TestParamInfo<DamagedCase> &info) { return std::string(info.param.name); });

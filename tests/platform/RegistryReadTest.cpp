@@ -1,0 +1,132 @@
+#include "platform/Registry.h"
+#include "platform/RegistryError.h"
+#include "platform/RegistryTestStore.h"
+
+#include <optional>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const std::string Get = "Fehler beim Holen der Daten f\xc3\xbcr '";
+const std::string Type = "Ung\xc3\xbcltiger Datentyp f\xc3\xbcr '";
+
+// The message a read raised, or nothing when it returned `*value`.
+std::optional<std::string> readFailure(Registry &registry, const QString &name, qint32 *value)
+{
+    try {
+        *value = registry.readInteger(name);
+        return std::nullopt;
+    } catch (const RegistryError &e) {
+        return std::string(e.what());
+    }
+}
+
+} // namespace
+
+struct ReadRule
+{
+    const char *name;
+    const char *line; // the value in the key, or nullptr for none
+    std::string failure; // the message's start, or empty when the read succeeds
+    qint32 value = 0;
+};
+
+void PrintTo(const ReadRule &r, std::ostream *os)
+{
+    *os << r.name;
+}
+
+class RegistryReadRuleTest : public RegistryTestStore, public ::testing::WithParamInterface<ReadRule>
+{
+};
+
+TEST_P(RegistryReadRuleTest, ReadsOrFailsWithTheUsersMessage)
+{
+    const ReadRule &rule = GetParam();
+    writeFile(storeFile(QByteArray("\"Anderer\"=dword:00000001\n") + (rule.line ? rule.line : "")));
+    Registry registry(path());
+    ASSERT_TRUE(registry.openKey(QString::fromLatin1(KeyPath), false));
+
+    qint32 value = -12345;
+    const std::optional<std::string> failure = readFailure(registry, u"zahlen"_s, &value);
+    if (rule.failure.empty()) {
+        EXPECT_EQ(failure, std::nullopt);
+        EXPECT_EQ(value, rule.value);
+    } else {
+        EXPECT_EQ(failure, rule.failure + "zahlen'");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, RegistryReadRuleTest,
+    ::testing::Values(
+        ReadRule{"Dword", "\"zahlen\"=dword:00000003\n", {}, 3},
+        ReadRule{"DwordOver16Bits", "\"zahlen\"=dword:00010001\n", {}, 65537},
+        ReadRule{"DwordAllOnes", "\"zahlen\"=dword:ffffffff\n", {}, -1},
+        ReadRule{"NameInOtherCase", "\"ZAHLEN\"=dword:00000004\n", {}, 4},
+        ReadRule{"DwordAsFourBytes", "\"zahlen\"=hex(4):2a,01,00,00\n", {}, 0x12a},
+        ReadRule{"Missing", nullptr, Get},
+        ReadRule{"TextOfFourCharacters", "\"zahlen\"=\"1234\"\n", Get},
+        ReadRule{"TextOfThreeUmlauts", "\"zahlen\"=\"\xc3\xa4\xc3\xb6\xc3\xbc\"\n", Type},
+        ReadRule{"TextOfOneCharacter", "\"zahlen\"=\"5\"\n", Type},
+        ReadRule{"EmptyText", "\"zahlen\"=\"\"\n", Type},
+        ReadRule{"TwoBytes", "\"zahlen\"=hex:01,02\n", Type},
+        ReadRule{"FourBytes", "\"zahlen\"=hex:01,02,03,04\n", Type},
+        ReadRule{"FiveBytes", "\"zahlen\"=hex:01,02,03,04,05\n", Get},
+        ReadRule{"Qword", "\"zahlen\"=hex(b):05,00,00,00,00,00,00,00\n", Get},
+        ReadRule{"BigEndianDword", "\"zahlen\"=hex(5):00,00,00,05\n", Type},
+        ReadRule{"DwordTypeOfFiveBytes", "\"zahlen\"=hex(4):01,00,00,00,00\n", Get}),
+    [](const ::testing::TestParamInfo<ReadRule> &info) { return std::string(info.param.name); });
+
+class RegistryReadTest : public RegistryTestStore
+{
+};
+
+TEST_F(RegistryReadTest, FlagIsAnyIntegerButZero)
+{
+    writeFile(storeFile("\"Sonderzeichen\"=dword:00000005\n\"GrosserAnfang\"=dword:00000000\n"
+                        "\"zahlAnfang\"=\"1\"\n"));
+    Registry registry(path());
+    ASSERT_TRUE(registry.openKeyReadOnly(QString::fromLatin1(KeyPath)));
+
+    EXPECT_TRUE(registry.readBool(u"Sonderzeichen"_s));
+    EXPECT_FALSE(registry.readBool(u"GrosserAnfang"_s));
+    try {
+        registry.readBool(u"zahlAnfang"_s);
+        ADD_FAILURE() << "a text read as a flag";
+    } catch (const RegistryError &e) {
+        EXPECT_EQ(std::string(e.what()), Type + "zahlAnfang'");
+    }
+}
+
+TEST_F(RegistryReadTest, NoOpenKeyMeansNoData)
+{
+    writeFile(storeFile("\"Laenge\"=dword:00000008\n"));
+    Registry registry(path());
+    qint32 value = 0;
+    EXPECT_EQ(readFailure(registry, u"Laenge"_s, &value), Get + "Laenge'");
+
+    ASSERT_TRUE(registry.openKey(QString::fromLatin1(KeyPath), false));
+    registry.closeKey();
+    EXPECT_EQ(readFailure(registry, u"Laenge"_s, &value), Get + "Laenge'");
+
+    // A failed open leaves the accessor without the key it had open.
+    ASSERT_TRUE(registry.openKey(QString::fromLatin1(KeyPath), false));
+    EXPECT_FALSE(registry.openKey(u"\\Software\\Fehlt"_s, false));
+    EXPECT_EQ(readFailure(registry, u"Laenge"_s, &value), Get + "Laenge'");
+}
+
+TEST_F(RegistryReadTest, SeesWhatAnotherAccessorWroteAfterTheOpen)
+{
+    writeFile(storeFile("\"Laenge\"=dword:00000008\n"));
+    Registry reader(path());
+    ASSERT_TRUE(reader.openKeyReadOnly(QString::fromLatin1(KeyPath)));
+
+    Registry writer(path());
+    ASSERT_TRUE(writer.openKey(QString::fromLatin1(KeyPath), false));
+    writer.writeInteger(u"Laenge"_s, 12);
+
+    EXPECT_EQ(reader.readInteger(u"Laenge"_s), 12);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/RegistryFormat.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+// A store file in a fresh directory, with helpers to set and inspect its bytes.
+class RegistryTestStore : public ::testing::Test
+{
+protected:
+    static constexpr const char *KeyPath = "\\Software\\Korvel\\vostraline";
+    static constexpr const char *KeyName = "HKEY_CURRENT_USER\\Software\\Korvel\\vostraline";
+
+    QString dir() const { return m_dir.path() + QStringLiteral("/Korvel"); }
+    QString path() const { return dir() + QStringLiteral("/vostraline.reg"); }
+
+    void writeFile(const QByteArray &bytes) const
+    {
+        QDir().mkpath(dir());
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+
+    QByteArray fileBytes() const { return readBytes(path()); }
+
+    static QByteArray readBytes(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    RegistryDocument document() const
+    {
+        std::optional<RegistryDocument> doc = RegistryFormat::parse(fileBytes());
+        EXPECT_TRUE(doc.has_value()) << fileBytes().constData();
+        return doc.value_or(RegistryDocument());
+    }
+
+    // The files that writing left in the store's directory, lock file aside.
+    QStringList entries() const
+    {
+        QStringList names = QDir(dir()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        names.removeAll(QStringLiteral("vostraline.reg.lock"));
+        return names;
+    }
+
+    static bool isRoot() { return ::geteuid() == 0; }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The usual file: the program's key with one value, as this store writes it.
+inline QByteArray storeFile(const QByteArray &valueLines)
+{
+    return "Windows Registry Editor Version 5.00\n\n"
+           "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+        + valueLines + "\n";
+}

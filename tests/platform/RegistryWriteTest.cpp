@@ -1,0 +1,204 @@
+#include "platform/Registry.h"
+#include "platform/RegistryError.h"
+#include "platform/RegistryTestStore.h"
+
+#include <QFile>
+#include <QLockFile>
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Path = u"\\Software\\Korvel\\vostraline"_s;
+const std::string SetLaenge = "Fehler beim Setzen der Daten f\xc3\xbcr 'Laenge'";
+
+// The message of a failed write of "Laenge", empty when it succeeded.
+std::string writeFailure(Registry &registry, qint32 value)
+{
+    try {
+        registry.writeInteger(u"Laenge"_s, value);
+        return {};
+    } catch (const RegistryError &e) {
+        return e.what();
+    }
+}
+
+// A file with other keys and values of every form around the program's values.
+const QByteArray RichFile =
+    "Windows Registry Editor Version 5.00\n\n"
+    "[HKEY_CURRENT_USER\\Software\\Korvel]\n"
+    "\"Version\"=\"1.2\"\n\n"
+    "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+    "@=\"Vorgabe\"\n"
+    "\"Laenge\"=\"zwoelf\"\n"
+    "\"Fenster\"=hex:01,02,03\n"
+    "\"Pfad\"=\"C:\\\\Programme\\\\\\\"Korvel\\\"\"\n"
+    "\"Liste\"=hex(7):41,00,00,00,\\\n  00,00\n"
+    "\"Gross\"=hex(b):01,00,00,00,00,00,00,00\n"
+    "\"Alt\"=dword:0000abcd\n\n"
+    "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline\\Verlauf]\n"
+    "\"1\"=\"abc\"\n\n"
+    "[HKEY_LOCAL_MACHINE\\Software\\Fremd]\n"
+    "\"x\"=dword:00000001\n\n";
+
+} // namespace
+
+class RegistryWriteTest : public RegistryTestStore
+{
+protected:
+    void SetUp() override
+    {
+        writeFile(storeFile("\"Laenge\"=dword:00000008\n\"Polster\"=hex:" + QByteArray(400, 'a').replace("aa", "aa,") + "00\n"));
+        original = fileBytes();
+    }
+
+    QByteArray original;
+};
+
+TEST_F(RegistryWriteTest, EachWriteIsInTheFileAtOnce)
+{
+    Registry registry(path());
+    ASSERT_TRUE(registry.openKey(Path, false));
+    registry.writeInteger(u"Laenge"_s, -2);
+    registry.writeBool(u"Sonderzeichen"_s, true);
+    registry.writeBool(u"zahlAnfang"_s, false);
+
+    const RegistryDocument doc = document();
+    const QString key = QString::fromLatin1(KeyName);
+    EXPECT_EQ(*doc.value(key, u"Laenge"_s), RegistryValue::fromDword(u"Laenge"_s, 0xfffffffe));
+    EXPECT_EQ(*doc.value(key, u"Sonderzeichen"_s), RegistryValue::fromDword(u"Sonderzeichen"_s, 1));
+    EXPECT_EQ(*doc.value(key, u"zahlAnfang"_s), RegistryValue::fromDword(u"zahlAnfang"_s, 0));
+    EXPECT_TRUE(fileBytes().contains("\"Laenge\"=dword:fffffffe\n"));
+}
+
+TEST_F(RegistryWriteTest, KeepsEveryKeyAndValueItDoesNotWrite)
+{
+    writeFile(RichFile);
+    const RegistryDocument before = document();
+    Registry registry(path());
+    ASSERT_TRUE(registry.openKey(Path, true));
+    for (const QString &name : {u"Laenge"_s, u"zahlen"_s, u"Anzahl"_s})
+        registry.writeInteger(name, 7);
+    for (const QString &name : {u"Sonderzeichen"_s, u"GrosserAnfang"_s, u"zahlAnfang"_s})
+        registry.writeBool(name, true);
+
+    const RegistryDocument after = document();
+    ASSERT_EQ(after.sections.size(), before.sections.size());
+    for (qsizetype s = 0; s < before.sections.size(); ++s) {
+        const RegistrySection &was = before.sections.at(s);
+        EXPECT_EQ(after.sections.at(s).key, was.key);
+        for (const RegistryValue &value : was.values) {
+            if (value.name == u"Laenge"_s)
+                continue;
+            const RegistryValue *kept = after.value(was.key, value.name);
+            ASSERT_NE(kept, nullptr) << value.name.toStdString();
+            EXPECT_EQ(*kept, value);
+        }
+    }
+    // The text "Laenge" is replaced where it stood, now of the integer type.
+    const QList<RegistryValue> &own = after.sections.at(1).values;
+    EXPECT_EQ(own.at(1), RegistryValue::fromDword(u"Laenge"_s, 7));
+    EXPECT_EQ(own.size(), before.sections.at(1).values.size() + 5);
+}
+
+TEST_F(RegistryWriteTest, TwoAccessorsOpenAtOnceLoseNothing)
+{
+    Registry first(path());
+    Registry second(path());
+    ASSERT_TRUE(first.openKey(Path, true));
+    ASSERT_TRUE(second.openKey(Path, true));
+    second.writeInteger(u"Anzahl"_s, 5);
+    first.writeInteger(u"Laenge"_s, 12);
+
+    Registry reader(path());
+    ASSERT_TRUE(reader.openKeyReadOnly(Path));
+    EXPECT_EQ(reader.readInteger(u"Anzahl"_s), 5);
+    EXPECT_EQ(reader.readInteger(u"Laenge"_s), 12);
+}
+
+TEST_F(RegistryWriteTest, WithoutAWritableKeyNothingIsWritten)
+{
+    Registry registry(path());
+    EXPECT_EQ(writeFailure(registry, 1), SetLaenge);
+    ASSERT_TRUE(registry.openKeyReadOnly(Path));
+    EXPECT_EQ(writeFailure(registry, 1), SetLaenge);
+    ASSERT_TRUE(registry.openKey(Path, false));
+    registry.closeKey();
+    EXPECT_EQ(writeFailure(registry, 1), SetLaenge);
+    EXPECT_EQ(fileBytes(), original);
+}
+
+TEST_F(RegistryWriteTest, NameTheFileCannotHoldIsNotWritten)
+{
+    Registry registry(path());
+    ASSERT_TRUE(registry.openKey(Path, false));
+    EXPECT_THROW(registry.writeInteger(u"zwei\nZeilen"_s, 1), RegistryError);
+    EXPECT_EQ(fileBytes(), original);
+}
+
+TEST_F(RegistryWriteTest, LockHeldElsewhereFailsTheWriteInBoundedTime)
+{
+    Registry registry(path());
+    ASSERT_TRUE(registry.openKey(Path, false));
+    QLockFile other(path() + u".lock"_s);
+    ASSERT_TRUE(other.tryLock());
+
+    EXPECT_EQ(writeFailure(registry, 9), SetLaenge);
+    EXPECT_EQ(fileBytes(), original);
+
+    other.unlock();
+    EXPECT_EQ(writeFailure(registry, 9), "");
+}
+
+TEST_F(RegistryWriteTest, FullDiskKeepsTheOldFile)
+{
+    // A file size limit fails the write as a full disk does, for root too.
+    Registry registry(path());
+    ASSERT_TRUE(registry.openKey(Path, false));
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = rlim_t(original.size() / 2);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    const std::string failure = writeFailure(registry, 123456);
+
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(failure, SetLaenge);
+    EXPECT_EQ(fileBytes(), original);
+    EXPECT_EQ(entries(), QStringList{u"vostraline.reg"_s});
+}
+
+TEST_F(RegistryWriteTest, FileMadeReadOnlyMeanwhileIsNotReplaced)
+{
+    if (isRoot())
+        GTEST_SKIP() << "root may write a read-only file";
+    Registry registry(path());
+    ASSERT_TRUE(registry.openKey(Path, false));
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0444), 0);
+
+    EXPECT_EQ(writeFailure(registry, 9), SetLaenge);
+    EXPECT_EQ(fileBytes(), original);
+}
+
+TEST_F(RegistryWriteTest, DirectoryMadeReadOnlyMeanwhileKeepsTheFile)
+{
+    if (isRoot())
+        GTEST_SKIP() << "root may write into a read-only directory";
+    Registry registry(path());
+    ASSERT_TRUE(registry.openKey(Path, false));
+    const QByteArray dirName = QFile::encodeName(dir());
+    ASSERT_EQ(::chmod(dirName.constData(), 0555), 0);
+
+    const std::string failure = writeFailure(registry, 9);
+    ::chmod(dirName.constData(), 0755);
+    EXPECT_EQ(failure, SetLaenge);
+    EXPECT_EQ(fileBytes(), original);
+}
