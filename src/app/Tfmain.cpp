@@ -85,7 +85,13 @@ Tfmain::Tfmain(std::unique_ptr<RandomSource> random, QWidget *parent)
     ErrorReport::guarded([this] { FormCreate(); });
 }
 
-Tfmain::~Tfmain() = default;
+Tfmain::~Tfmain()
+{
+    // Tearing the controls down moves the focus and rewrites fields; no handler
+    // may run on a window that is half gone.
+    for (const QMetaObject::Connection &connection : m_connections)
+        disconnect(connection);
+}
 
 void Tfmain::buildControls()
 {
@@ -200,15 +206,17 @@ void Tfmain::wireEvents()
     const auto on = [this](void (Tfmain::*handler)()) {
         return [this, handler] { ErrorReport::guarded([this, handler] { (this->*handler)(); }); };
     };
-    connect(Edit1, &QLineEdit::textChanged, this, on(&Tfmain::Edit1Change));
-    connect(Edit3, &QLineEdit::textChanged, this, on(&Tfmain::Edit1Change));
-    connect(Edit2, &QLineEdit::textChanged, this, on(&Tfmain::Edit2Change));
-    connect(zahlen, &SpinButton::clicked, this, on(&Tfmain::AnzahlClick));
-    connect(Anzahl, &SpinButton::clicked, this, on(&Tfmain::AnzahlClick));
-    connect(create, &QPushButton::clicked, this, on(&Tfmain::createClick));
-    connect(clbutton, &QToolButton::clicked, this, on(&Tfmain::clbuttonClick));
+    m_connections = {
+        connect(Edit1, &QLineEdit::textChanged, this, on(&Tfmain::Edit1Change)),
+        connect(Edit3, &QLineEdit::textChanged, this, on(&Tfmain::Edit1Change)),
+        connect(Edit2, &QLineEdit::textChanged, this, on(&Tfmain::Edit2Change)),
+        connect(zahlen, &SpinButton::clicked, this, on(&Tfmain::AnzahlClick)),
+        connect(Anzahl, &SpinButton::clicked, this, on(&Tfmain::AnzahlClick)),
+        connect(create, &QPushButton::clicked, this, on(&Tfmain::createClick)),
+        connect(clbutton, &QToolButton::clicked, this, on(&Tfmain::clbuttonClick)),
+    };
     for (QCheckBox *box : {Gross, nr, Sonder})
-        connect(box, &QCheckBox::toggled, this, on(&Tfmain::GrossClick));
+        m_connections.push_back(connect(box, &QCheckBox::toggled, this, on(&Tfmain::GrossClick)));
     setCloseHandler([this] { FormClose(); });
 }
 

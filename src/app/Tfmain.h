@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -75,4 +76,5 @@ private:
     void showSample(const QString &sample);
 
     std::unique_ptr<RandomSource> m_random;
+    std::vector<QMetaObject::Connection> m_connections;
 };

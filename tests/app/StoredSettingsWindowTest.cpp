@@ -1,0 +1,224 @@
+#include "WindowTestSupport.h"
+
+#include "platform/Registry.h"
+#include "platform/RegistryError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScreen>
+
+namespace {
+
+const QString key = QStringLiteral("\\Software\\Korvel\\vostraline");
+const QStringList valueNames{"Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang"};
+
+void writeStore(const TestUser &user, const QString &values)
+{
+    QDir().mkpath(QFileInfo(user.storePath()).path());
+    QFile file(user.storePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Windows Registry Editor Version 5.00\n\n"
+               "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n");
+    file.write(values.toUtf8());
+}
+
+QString dwords(int laenge, int zahlen, int anzahl, int sonder = 0, int gross = 0, int nr = 0)
+{
+    QString text;
+    const int values[] = {laenge, zahlen, anzahl, sonder, gross, nr};
+    for (int i = 0; i < 6; ++i)
+        text += QStringLiteral("\"%1\"=dword:%2\n").arg(valueNames[i]).arg(quint32(values[i]), 8, 16, QLatin1Char('0'));
+    return text;
+}
+
+// The six values as stored, or an empty list when any is not a number.
+QList<int> storedValues(const TestUser &user)
+{
+    Registry registry(user.storePath());
+    if (!registry.openKeyReadOnly(key))
+        return {};
+    QList<int> values;
+    try {
+        for (const QString &name : valueNames)
+            values << registry.readInteger(name);
+    } catch (const RegistryError &) {
+        return {};
+    }
+    return values;
+}
+
+} // namespace
+
+// The settings outlive a run: loaded while the window is made, saved when it closes.
+class StoredSettingsWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstStartMakesNothingUntilTheClose()
+    {
+        TestUser user;
+        OpenWindow w;
+        QVERIFY(w.show());
+        QVERIFY(user.errors.isEmpty());
+        QCOMPARE(w.field("Edit1")->text(), QStringLiteral("8"));
+        QVERIFY(!QFile::exists(user.storePath()));
+        QVERIFY(w.window->close());
+        QCOMPARE(storedValues(user), (QList<int>{8, 0, 1, 0, 0, 0}));
+    }
+
+    void settingsComeBackInTheNextRun()
+    {
+        TestUser user;
+        {
+            OpenWindow w;
+            QVERIFY(w.show());
+            typeOver(w.field("Edit1"), QStringLiteral("14"));
+            typeOver(w.field("Edit3"), QStringLiteral("3"));
+            typeOver(w.field("Edit2"), QStringLiteral("1000"));
+            w.checkBox("Sonder")->setChecked(true);
+            w.checkBox("nr")->setChecked(true);
+            QVERIFY(w.window->close());
+        }
+        QCOMPARE(storedValues(user), (QList<int>{14, 3, 1000, 1, 0, 1}));
+        OpenWindow w;
+        QVERIFY(w.show());
+        QCOMPARE(w.field("Edit1")->text(), QStringLiteral("14"));
+        QCOMPARE(w.field("Edit3")->text(), QStringLiteral("3"));
+        QCOMPARE(w.get<SpinButton>("Anzahl")->position(), 1000);
+        QVERIFY(w.checkBox("Sonder")->isChecked());
+        QVERIFY(!w.checkBox("Gross")->isChecked());
+        QVERIFY(w.checkBox("nr")->isChecked());
+        QCOMPARE(w.window->frameGeometry().width(), 260);
+    }
+
+    void storedCountOfFiveOpensTheListWithoutARun()
+    {
+        TestUser user;
+        writeStore(user, dwords(8, 0, 5));
+        OpenWindow w;
+        QVERIFY(w.show());
+        QCOMPARE(w.counts->reinitialisations, 0);
+        QVERIFY(w.field("Ziel")->text().isEmpty());
+        QVERIFY(w.get("boxn")->isVisible());
+        QCOMPARE(w.window->frameGeometry().height(), 308);
+    }
+
+    void storedValuesAreTakenAsPositions_data()
+    {
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<QList<int>>("shown"); // length, digits, count, and the three boxes
+        QTest::addColumn<QList<int>>("savedAgain");
+        QTest::newRow("a flag of 5 checks its box") << dwords(8, 0, 1, 5) << QList<int>{8, 0, 1, 1, 0, 0}
+                                                   << QList<int>{8, 0, 1, 1, 0, 0};
+        QTest::newRow("only the low 16 bits count") << dwords(8, 0, 65537) << QList<int>{8, 0, 1, 0, 0, 0}
+                                                    << QList<int>{8, 0, 1, 0, 0, 0};
+        QTest::newRow("length 3 pulls 5 digits to 1") << dwords(3, 5, 1) << QList<int>{3, 1, 1, 0, 0, 0}
+                                                      << QList<int>{3, 1, 1, 0, 0, 0};
+        QTest::newRow("length 4 pulls 5 digits to 2") << dwords(4, 5, 1) << QList<int>{4, 2, 1, 0, 0, 0}
+                                                      << QList<int>{4, 2, 1, 0, 0, 0};
+        QTest::newRow("length 5 keeps 5 digits") << dwords(5, 5, 1) << QList<int>{5, 5, 1, 0, 0, 0}
+                                                 << QList<int>{5, 5, 1, 0, 0, 0};
+        QTest::newRow("out of range is clamped") << dwords(30000, -4, 9999, 0, 1, 1) << QList<int>{20, 0, 3000, 0, 1, 1}
+                                                 << QList<int>{20, 0, 3000, 0, 1, 1};
+    }
+    void storedValuesAreTakenAsPositions()
+    {
+        QFETCH(QString, values);
+        QFETCH(QList<int>, shown);
+        QFETCH(QList<int>, savedAgain);
+        TestUser user;
+        writeStore(user, values);
+        OpenWindow w;
+        QVERIFY(w.show());
+        QVERIFY(user.errors.isEmpty());
+        const QList<int> seen{w.get<SpinButton>("laenge")->position(), w.get<SpinButton>("zahlen")->position(),
+                              w.get<SpinButton>("Anzahl")->position(), w.checkBox("Sonder")->isChecked(),
+                              w.checkBox("Gross")->isChecked(), w.checkBox("nr")->isChecked()};
+        QCOMPARE(seen, shown);
+        QCOMPARE(w.field("Edit3")->text(), QString::number(shown[1]));
+        QVERIFY(w.window->close());
+        QCOMPARE(storedValues(user), savedAgain);
+    }
+
+    void faultyValueIsReportedBeforeTheWindow_data()
+    {
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("length"); // what was loaded before the fault
+        QTest::addColumn<int>("digits");
+        const QString flags = QStringLiteral("\"Sonderzeichen\"=dword:00000001\n\"GrosserAnfang\"=dword:00000001\n"
+                                             "\"zahlAnfang\"=dword:00000001\n");
+        QTest::newRow("digits as a short text")
+            << QStringLiteral("\"Laenge\"=dword:0000000c\n\"zahlen\"=\"2\"\n\"Anzahl\"=dword:00000001\n") + flags
+            << QStringLiteral("Ungültiger Datentyp für 'zahlen'") << 12 << 0;
+        QTest::newRow("count missing")
+            << QStringLiteral("\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:00000002\n") + flags
+            << QStringLiteral("Fehler beim Holen der Daten für 'Anzahl'") << 12 << 2;
+        QTest::newRow("length as a long text")
+            << QStringLiteral("\"Laenge\"=\"zwölf\"\n\"zahlen\"=dword:00000002\n\"Anzahl\"=dword:00000001\n") + flags
+            << QStringLiteral("Fehler beim Holen der Daten für 'Laenge'") << 8 << 0;
+        QTest::newRow("a 64-bit number")
+            << QStringLiteral("\"Laenge\"=hex(b):0c,00,00,00,00,00,00,00\n") + flags
+            << QStringLiteral("Fehler beim Holen der Daten für 'Laenge'") << 8 << 0;
+    }
+    void faultyValueIsReportedBeforeTheWindow()
+    {
+        QFETCH(QString, values);
+        QFETCH(QString, message);
+        QFETCH(int, length);
+        QFETCH(int, digits);
+        TestUser user;
+        writeStore(user, values);
+        bool windowVisibleAtTheBox = true;
+        std::unique_ptr<OpenWindow> w;
+        ErrorReport::setPresenter([&](const QString &title, const QString &text) {
+            user.errorTitles << title;
+            user.errors << text;
+            windowVisibleAtTheBox = w && w->window->isVisible();
+        });
+        w = std::make_unique<OpenWindow>();
+        QVERIFY(w->show());
+
+        QCOMPARE(user.errors, QStringList{message});
+        QCOMPARE(user.errorTitles, QStringList{QStringLiteral("Passwortgenerator")});
+        QVERIFY(!windowVisibleAtTheBox);
+        QCOMPARE(w->get<SpinButton>("laenge")->position(), length);
+        QCOMPARE(w->get<SpinButton>("zahlen")->position(), digits);
+        QCOMPARE(w->get<SpinButton>("Anzahl")->position(), 1);
+        QVERIFY(!w->checkBox("Sonder")->isChecked());
+        QCOMPARE(w->counts->reinitialisations, 0); // no start-up run
+        QVERIFY(w->field("Ziel")->text().isEmpty());
+        QCOMPARE(w->checkBox("Sonder")->text(), QStringLiteral("Sonderzeichen"));
+
+        QVERIFY(w->window->close());
+        QCOMPARE(storedValues(user), (QList<int>{length, digits, 1, 0, 0, 0}));
+    }
+
+    void failedSaveKeepsTheWindowOpenUntilACloseSucceeds()
+    {
+        TestUser user;
+        writeStore(user, dwords(11, 0, 1));
+        OpenWindow w;
+        QVERIFY(w.show());
+        typeOver(w.field("Edit1"), QStringLiteral("13"));
+        {
+            // Another process that never lets go of the store's lock makes every write fail.
+            QProcess holder;
+            holder.start(QStringLiteral(LOCK_HOLDER), {user.storePath() + QStringLiteral(".lock")});
+            QVERIFY(holder.waitForReadyRead(10000));
+            QVERIFY(!w.window->close());
+            QCOMPARE(user.errors, QStringList{QStringLiteral("Fehler beim Setzen der Daten für 'Laenge'")});
+            QVERIFY(w.window->isVisible());
+            holder.kill();
+            holder.waitForFinished();
+        }
+        QCOMPARE(storedValues(user), (QList<int>{11, 0, 1, 0, 0, 0}));
+        QVERIFY(w.window->close());
+        QCOMPARE(storedValues(user), (QList<int>{13, 0, 1, 0, 0, 0}));
+    }
+};
+
+QTEST_MAIN(StoredSettingsWindowTest)
+#include "StoredSettingsWindowTest.moc"

@@ -1,0 +1,257 @@
+#include "WindowTestSupport.h"
+
+#include "generator/CharacterSets.h"
+#include "platform/SpinButton.h"
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QSet>
+#include <QRegularExpression>
+#include <QStatusBar>
+
+// The window's controls, its keyboard, its runs, the sample and the clipboard.
+class TfmainTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        user = std::make_unique<TestUser>();
+        w = std::make_unique<OpenWindow>();
+        QVERIFY(w->show());
+    }
+    void cleanup()
+    {
+        w.reset();
+        user.reset();
+    }
+
+    void showsEveryControlWithItsText()
+    {
+        QCOMPARE(w->window->windowTitle(), QStringLiteral("Passwort-Generator"));
+        QCOMPARE(w->get<QGroupBox>("GroupBox1")->title(), QStringLiteral("Passwort"));
+        QCOMPARE(w->get<QGroupBox>("box1")->title(), QStringLiteral("Ergebnis"));
+        QCOMPARE(w->get<QGroupBox>("boxn")->title(), QStringLiteral("Ergebnis"));
+        QCOMPARE(w->get<QLabel>("Label1")->text(), QStringLiteral("Länge"));
+        QCOMPARE(w->get<QLabel>("Label2")->text(), QStringLiteral("Anzahl "));
+        QCOMPARE(w->get<QLabel>("Label3")->text(), QStringLiteral("Zahlen"));
+        QCOMPARE(w->get<QLabel>("Label4")->text(), QStringLiteral("Beispiel"));
+        QCOMPARE(w->get<QPushButton>("create")->text(), QStringLiteral("Erstellen"));
+        QVERIFY(w->get<QPushButton>("create")->isDefault());
+        QCOMPARE(w->field("Edit1")->text(), QStringLiteral("8"));
+        QCOMPARE(w->field("Edit3")->text(), QStringLiteral("0"));
+        QCOMPARE(w->field("Edit2")->text(), QStringLiteral("1"));
+        QVERIFY(w->get<QStatusBar>("StatusBar1")->isVisible());
+        QVERIFY(!w->get<QToolButton>("clbutton")->icon().isNull());
+
+        // No caption marks a shortcut; "&" shows as itself.
+        const QStringList captions{w->checkBox("Gross")->text(), w->checkBox("nr")->text(),
+                                   w->checkBox("Sonder")->text(), w->get<QPushButton>("create")->text()};
+        for (const QString &caption : captions)
+            QVERIFY2(QKeySequence::mnemonic(caption).isEmpty(), qPrintable(caption));
+        QCOMPARE(w->checkBox("Sonder")->text().replace(QLatin1String("&&"), QLatin1String("&")),
+                 QStringLiteral("Sonderzeichen (!#*_%&$)"));
+        QCOMPARE(w->checkBox("Gross")->text(), QStringLiteral("1. Grossbuchstabe"));
+        QCOMPARE(w->checkBox("nr")->text(), QStringLiteral("Zahlen am Anfrang"));
+    }
+
+    void captionsAreNotCutOff()
+    {
+        const QStringList names{"Label1", "Label2", "Label3", "Label4", "Beispiel", "Gross", "nr", "Sonder"};
+        for (const QString &name : names) {
+            auto *control = w->window->findChild<QWidget *>(name);
+            QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(name));
+            QVERIFY2(control->geometry().right() < control->parentWidget()->width(), qPrintable(name));
+        }
+        auto *button = w->get<QPushButton>("create");
+        QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) + 12 <= button->width());
+    }
+
+    void firstStartMakesOnePasswordOntoTheClipboard()
+    {
+        const QString password = w->field("Ziel")->text();
+        QVERIFY(QRegularExpression(QStringLiteral("^([aeiou][b-df-hj-np-tv-z]){4}$")).match(password).hasMatch());
+        QCOMPARE(clipboardText(), password);
+        QCOMPARE(w->counts->reinitialisations, 1);
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
+    }
+
+    void enterRunsErstellenFromEveryControlButTheList_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("runs");
+        const int none = Qt::NoModifier;
+        for (const char *name : {"Edit1", "Edit2", "Edit3", "Ziel", "Gross", "nr", "Sonder", "create"})
+            QTest::newRow(name) << QString::fromLatin1(name) << int(Qt::Key_Return) << none << true;
+        QTest::newRow("keypad Enter") << "Edit1" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Shift+Enter") << "Edit1" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("Ctrl+Enter") << "Gross" << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Escape") << "Edit1" << int(Qt::Key_Escape) << none << false;
+    }
+    void enterRunsErstellenFromEveryControlButTheList()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, runs);
+        auto *target = w->window->findChild<QWidget *>(control);
+        target->setFocus();
+        const int before = w->counts->reinitialisations;
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(w->counts->reinitialisations, before + (runs ? 1 : 0));
+        QVERIFY(w->window->isVisible());
+    }
+
+    void enterInTheListStartsALine()
+    {
+        typeOver(w->field("Edit2"), QStringLiteral("2"));
+        auto *list = w->get<QPlainTextEdit>("pwliste");
+        list->setFocus();
+        const int before = w->counts->reinitialisations;
+        QTest::keyClicks(list, QStringLiteral("ab"));
+        QTest::keyClick(list, Qt::Key_Return);
+        QTest::keyClicks(list, QStringLiteral("cd"));
+        QCOMPARE(w->counts->reinitialisations, before);
+        QCOMPARE(list->toPlainText(), QStringLiteral("ab\ncd"));
+    }
+
+    void tabOrderFollowsTheShownResultBox_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("resultControl");
+        QTest::newRow("single result") << "1" << "Ziel";
+        QTest::newRow("list") << "4" << "pwliste";
+    }
+    void tabOrderFollowsTheShownResultBox()
+    {
+        QFETCH(QString, count);
+        QFETCH(QString, resultControl);
+        typeOver(w->field("Edit2"), count);
+        w->field("Edit1")->setFocus();
+        QStringList forward{"Edit3", "Edit2", "create", "Gross", "nr", "Sonder", resultControl, "Edit1"};
+        for (const QString &expected : forward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), expected);
+        }
+        std::reverse(forward.begin(), forward.end());
+        forward.removeFirst();
+        forward.append(QStringLiteral("Edit1"));
+        for (const QString &expected : forward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), expected);
+        }
+    }
+
+    void runWithCountOneReplacesZielAndTheClipboard()
+    {
+        w->field("Ziel")->setText(QStringLiteral("alt"));
+        QTest::keyClick(w->field("Edit1"), Qt::Key_Return);
+        const QString password = w->field("Ziel")->text();
+        QCOMPARE(password.size(), 8);
+        QCOMPARE(clipboardText(), password);
+    }
+
+    void copyButtonCopiesWhatZielHolds()
+    {
+        auto *ziel = w->field("Ziel");
+        ziel->setFocus();
+        ziel->selectAll();
+        QTest::keyClicks(ziel, QStringLiteral("selbst & getippt"));
+        QTest::mouseClick(w->get<QToolButton>("clbutton"), Qt::LeftButton);
+        QCOMPARE(clipboardText(), QStringLiteral("selbst & getippt"));
+        QCOMPARE(ziel->selectedText(), QStringLiteral("selbst & getippt"));
+    }
+
+    void listRunReplacesTheLinesAndLeavesZielAlone()
+    {
+        const QString single = w->field("Ziel")->text();
+        typeOver(w->field("Edit3"), QStringLiteral("2"));
+        w->checkBox("Sonder")->setChecked(true);
+        typeOver(w->field("Edit2"), QStringLiteral("5"));
+        QTest::keyClick(w->field("Edit2"), Qt::Key_Return);
+        auto *list = w->get<QPlainTextEdit>("pwliste");
+        QStringList lines = list->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 5);
+        const QRegularExpression shape(QStringLiteral("^[aeiou][b-df-hj-np-tv-z][aeiou][b-df-hj-np-tv-z][aeiou][!#*_%&$][0-8]{2}$"));
+        for (const QString &line : lines)
+            QVERIFY2(shape.match(line).hasMatch(), qPrintable(line));
+
+        typeOver(w->field("Edit2"), QStringLiteral("2"));
+        QTest::keyClick(w->field("Edit2"), Qt::Key_Return);
+        const QStringList second = list->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(second.size(), 2);
+        QVERIFY(!lines.contains(second[0]));
+        QCOMPARE(w->field("Ziel")->text(), single);
+        QCOMPARE(clipboardText(), single);
+    }
+
+    void largestListIsMadeInOneRun()
+    {
+        typeOver(w->field("Edit2"), QStringLiteral("3000"));
+        QTest::keyClick(w->field("Edit2"), Qt::Key_Return);
+        const QStringList lines = w->get<QPlainTextEdit>("pwliste")->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3000);
+        QCOMPARE(QSet<QString>(lines.begin(), lines.end()).size(), 3000);
+    }
+
+    void sampleFollowsLengthDigitsAndSwitchesButNotTheCount()
+    {
+        auto *sample = w->get<QLabel>("Beispiel");
+        QString last = sample->text();
+        QCOMPARE(last.size(), 8); // made at the first showing
+        const auto expectNewSample = [&](const char *what) {
+            const QString now = sample->text();
+            QVERIFY2(now != last, what);
+            last = now;
+        };
+        for (const char *box : {"Gross", "nr", "Sonder"}) {
+            w->checkBox(box)->click();
+            expectNewSample(box);
+            w->checkBox(box)->click();
+            expectNewSample(box);
+        }
+        typeOver(w->field("Edit1"), QStringLiteral("12"));
+        expectNewSample("length");
+        QCOMPARE(sample->text().size(), 12);
+        QTest::keyClick(w->field("Edit3"), Qt::Key_Up);
+        expectNewSample("digits");
+        QVERIFY(QRegularExpression(QStringLiteral("[0-8]$")).match(sample->text()).hasMatch());
+
+        const int draws = w->counts->draws;
+        typeOver(w->field("Edit2"), QStringLiteral("7"));
+        QTest::keyClick(w->field("Edit2"), Qt::Key_Up);
+        QCOMPARE(sample->text(), last);
+        QCOMPARE(w->counts->draws, draws);
+    }
+
+    void sampleShowsWhatTheSwitchesAsk()
+    {
+        w->checkBox("Gross")->setChecked(true);
+        w->checkBox("nr")->setChecked(true);
+        typeOver(w->field("Edit3"), QStringLiteral("3"));
+        const QString sample = w->get<QLabel>("Beispiel")->text();
+        QVERIFY2(QRegularExpression(QStringLiteral("^[0-8]{3}[AEIOU][b-df-hj-np-tv-z][aeiou][b-df-hj-np-tv-z][aeiou]$"))
+                     .match(sample).hasMatch(),
+                 qPrintable(sample));
+        QVERIFY(w->get<QLabel>("Beispiel")->width() >= w->get<QLabel>("Beispiel")->sizeHint().width());
+    }
+
+    void samplesDoNotReinitialiseTheSource()
+    {
+        const int before = w->counts->reinitialisations;
+        w->checkBox("Gross")->click();
+        typeOver(w->field("Edit1"), QStringLiteral("9"));
+        QCOMPARE(w->counts->reinitialisations, before);
+    }
+
+private:
+    std::unique_ptr<TestUser> user;
+    std::unique_ptr<OpenWindow> w;
+};
+
+QTEST_MAIN(TfmainTest)
+#include "TfmainTest.moc"

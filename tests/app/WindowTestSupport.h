@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app/Tfmain.h"
+#include "generator/SystemRandomSource.h"
+#include "platform/ErrorReport.h"
+#include "platform/SpinButton.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+// The kernel's source, counting what the window asks of it.
+class CountingRandomSource final : public RandomSource
+{
+public:
+    struct Counts
+    {
+        int draws = 0;
+        int reinitialisations = 0;
+    };
+    explicit CountingRandomSource(std::shared_ptr<Counts> counts) : m_counts(std::move(counts)) {}
+    int drawBelow(int n) override
+    {
+        ++m_counts->draws;
+        return m_source.drawBelow(n);
+    }
+    void reinitialise() override
+    {
+        ++m_counts->reinitialisations;
+        m_source.reinitialise();
+    }
+
+private:
+    std::shared_ptr<Counts> m_counts;
+    SystemRandomSource m_source;
+};
+
+// A fresh user: an empty configuration folder, and error boxes collected
+// instead of shown.
+class TestUser
+{
+public:
+    TestUser()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("Passwortgenerator"));
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        ErrorReport::setPresenter([this](const QString &title, const QString &text) {
+            errorTitles << title;
+            errors << text;
+        });
+    }
+    ~TestUser() { ErrorReport::setPresenter({}); }
+
+    QString storePath() const { return config.filePath(QStringLiteral("Korvel/vostraline.reg")); }
+
+    QTemporaryDir config;
+    QStringList errorTitles;
+    QStringList errors;
+};
+
+// The window as a user meets it: made, shown and active.
+struct OpenWindow
+{
+    OpenWindow() : counts(std::make_shared<CountingRandomSource::Counts>())
+    {
+        window = std::make_unique<Tfmain>(std::make_unique<CountingRandomSource>(counts));
+    }
+    bool show()
+    {
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+
+    template <typename T = QWidget>
+    T *get(const char *name) const
+    {
+        return window->findChild<T *>(QLatin1String(name));
+    }
+    QLineEdit *field(const char *name) const { return get<QLineEdit>(name); }
+    QCheckBox *checkBox(const char *name) const { return get<QCheckBox>(name); }
+
+    std::shared_ptr<CountingRandomSource::Counts> counts;
+    std::unique_ptr<Tfmain> window;
+};
+
+inline QString clipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+// Selects the field's text and types over it, as a user does.
+inline void typeOver(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
