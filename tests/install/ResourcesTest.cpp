@@ -1,4 +1,5 @@
 #include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
@@ -48,6 +49,20 @@ private slots:
         QCOMPARE(image.pixelColor(image.width() - 1, 0).alpha(), 0);
         QCOMPARE(image.pixelColor(0, 0), QColor(Qt::black)); // back sheet's corner
         QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), QColor(0, 0, 0x80));
+    }
+
+    // At scale factor 2 the button's icon takes the drawn 32x30 picture as
+    // it is, instead of blowing up the small one.
+    void copyIconUsesDoubleSizePictureAtScaleTwo()
+    {
+        QIcon icon;
+        icon.addFile(QStringLiteral(":/icons/copy.xpm"));
+        icon.addFile(QStringLiteral(":/icons/copy@2x.xpm"));
+        const QImage shown = icon.pixmap(QSize(16, 15), 2.0).toImage();
+        const QImage drawn(QStringLiteral(":/icons/copy@2x.xpm"));
+        QCOMPARE(shown.size(), QSize(32, 30));
+        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
+                 drawn.convertToFormat(QImage::Format_ARGB32));
     }
 };
 
