@@ -2,6 +2,7 @@
 
 #include "generator/CharacterSets.h"
 #include "generator/Composition.h"
+#include "generator/Strength.h"
 #include "generator/SystemRandomSource.h"
 #include "platform/ClientAreaLayout.h"
 #include "platform/ErrorReport.h"
@@ -315,4 +316,8 @@ void Tfmain::showSample(const QString &sample)
 {
     Beispiel->setText(sample);
     Beispiel->adjustSize();
+    // How strong a password of these settings is, wherever one is shown.
+    const QString strength = QString::fromStdString(strengthText(currentSettings()));
+    Beispiel->setToolTip(strength);
+    Ziel->setToolTip(strength);
 }

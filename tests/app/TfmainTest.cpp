@@ -3,6 +3,7 @@
 #include "generator/CharacterSets.h"
 #include "platform/SpinButton.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeySequence>
 #include <QSet>
@@ -246,6 +247,57 @@ private slots:
         w->checkBox("Gross")->click();
         typeOver(w->field("Edit1"), QStringLiteral("9"));
         QCOMPARE(w->counts->reinitialisations, before);
+    }
+
+    void strengthHintFollowsTheSample_data()
+    {
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<bool>("special");
+        QTest::addColumn<QString>("hint");
+        // 4 vowels of 2.25 bits and 4 consonants of 4.37 bits
+        QTest::newRow("default") << "8" << "0" << false << "Stärke: 26 Bit (schwach)";
+        // 7 vowels, 7 consonants, 5 digits of log2 9, a special character of log2 7
+        QTest::newRow("longest") << "20" << "5" << true << "Stärke: 64 Bit (stark)";
+    }
+    void strengthHintFollowsTheSample()
+    {
+        QFETCH(QString, length);
+        QFETCH(QString, digits);
+        QFETCH(bool, special);
+        QFETCH(QString, hint);
+        typeOver(w->field("Edit1"), length);
+        typeOver(w->field("Edit3"), digits);
+        w->checkBox("Sonder")->setChecked(special);
+        QCOMPARE(w->get("Beispiel")->toolTip(), hint);
+        QCOMPARE(w->get("Ziel")->toolTip(), hint);
+    }
+
+    void screenReadersNameEveryControl_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("length") << "Edit1" << "Länge";
+        QTest::newRow("digits") << "Edit3" << "Zahlen";
+        QTest::newRow("count") << "Edit2" << "Anzahl";
+        QTest::newRow("copy") << "clbutton" << "In die Zwischenablage kopieren";
+        QTest::newRow("list") << "pwliste" << "Ergebnis";
+        QTest::newRow("result") << "Ziel" << "Passwort";
+        QTest::newRow("create") << "create" << "Erstellen";
+        QTest::newRow("capital") << "Gross" << "1. Grossbuchstabe";
+    }
+    void screenReadersNameEveryControl()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w->window->findChild<QWidget *>(control));
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+
+    void copyButtonExplainsItself()
+    {
+        QCOMPARE(w->get("clbutton")->toolTip(), QStringLiteral("In die Zwischenablage kopieren"));
     }
 
 private:
