@@ -9,6 +9,7 @@ pwgen_add_gtest(registry_tests
     ${CMAKE_CURRENT_LIST_DIR}/RegistryOpenTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RegistryWriteTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RegistryDamageTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RegistryProcessTest.cpp
 )
 target_link_libraries(registry_tests PRIVATE pwgen_registry)
 add_dependencies(registry_tests StoreWriter)
