@@ -51,6 +51,23 @@ private slots:
         QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), QColor(0, 0, 0x80));
     }
 
+    // The theme's small PNGs are the same drawings as the window's XPMs.
+    void themeIconsMatchPictures_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::newRow("16") << "16";
+        QTest::newRow("32") << "32";
+    }
+
+    void themeIconsMatchPictures()
+    {
+        QFETCH(QString, size);
+        const QImage png(QStringLiteral(PWGEN_ICON_DIR "/passwortgenerator-%1.png").arg(size));
+        const QImage xpm(QStringLiteral(":/icons/passwortgenerator-%1.xpm").arg(size));
+        QVERIFY(!png.isNull());
+        QCOMPARE(png.convertToFormat(QImage::Format_ARGB32), xpm.convertToFormat(QImage::Format_ARGB32));
+    }
+
     // At scale factor 2 the button's icon takes the drawn 32x30 picture as
     // it is, instead of blowing up the small one.
     void copyIconUsesDoubleSizePictureAtScaleTwo()

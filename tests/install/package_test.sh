@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a built tree, checks it with lintian,
 # unpacks it into a scratch root and runs both programs from there.
-#   package_test.sh BUILD_DIR WORK_DIR
+#   package_test.sh CPACK BUILD_DIR WORK_DIR
 set -euo pipefail
-build=$1
-work=$2
+cpack=$1
+build=$2
+work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 rm -rf "$work"
@@ -13,7 +14,7 @@ chmod 700 "$work/runtime"
 # Nothing of the user's own settings may leak in.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
 
-cpack -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" >"$work/cpack.log" ||
+"$cpack" -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" >"$work/cpack.log" ||
     { cat "$work/cpack.log"; exit 1; }
 deb=$(echo "$work"/out/passwortgenerator_*.deb)
 
