@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QHash>
+#include <QStringTokenizer>
 
 using namespace Qt::StringLiterals;
 
@@ -71,7 +72,8 @@ std::optional<QByteArray> parseByteList(QStringView list)
     QByteArray bytes;
     if (list.trimmed().isEmpty())
         return bytes;
-    for (QStringView item : list.split(u',')) {
+    // Tokenized lazily: a hostile list of a million commas allocates nothing.
+    for (QStringView item : qTokenize(list, u',')) {
         const std::optional<quint32> byte = parseHexNumber(item.trimmed());
         if (!byte || *byte > 0xff)
             return std::nullopt;

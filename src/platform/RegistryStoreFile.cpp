@@ -3,11 +3,13 @@
 #include "platform/RegistryFormat.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QThread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,6 +32,20 @@ void syncDirectory(const QString &dir)
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// QLockFile::tryLock(timeout) sleeps 100, 200, 400 ms ... between attempts, so a
+// writer in a loop elsewhere could keep it out past the timeout, and a close would
+// wait long for a lock held a few milliseconds. Short even steps avoid both.
+bool lockWithin(QLockFile &lock, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 } // namespace
@@ -91,7 +107,7 @@ bool RegistryStoreFile::update(const std::function<void(RegistryDocument &)> &ch
 {
     QLockFile lock(m_path + u".lock"_s);
     lock.setStaleLockTime(StaleLockMs);
-    if (!lock.tryLock(LockTimeoutMs))
+    if (!lockWithin(lock, LockTimeoutMs))
         return false;
     // The rename would replace a file made read-only meanwhile; that is not ours to do.
     if (!isReadWrite())

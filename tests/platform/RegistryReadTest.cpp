@@ -67,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadRule{"DwordAllOnes", "\"zahlen\"=dword:ffffffff\n", {}, -1},
         ReadRule{"NameInOtherCase", "\"ZAHLEN\"=dword:00000004\n", {}, 4},
         ReadRule{"DwordAsFourBytes", "\"zahlen\"=hex(4):2a,01,00,00\n", {}, 0x12a},
+        ReadRule{"DwordTypeOfTwoBytes", "\"zahlen\"=hex(4):05,01\n", {}, 0x105},
         ReadRule{"Missing", nullptr, Get},
         ReadRule{"TextOfFourCharacters", "\"zahlen\"=\"1234\"\n", Get},
         ReadRule{"TextOfThreeUmlauts", "\"zahlen\"=\"\xc3\xa4\xc3\xb6\xc3\xbc\"\n", Type},
