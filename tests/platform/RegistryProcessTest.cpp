@@ -67,7 +67,8 @@ protected:
 
     qint32 counter() const
     {
-        const RegistryValue *v = document().value(QString::fromLatin1(KeyName), Counter);
+        const RegistryDocument doc = document();
+        const RegistryValue *v = doc.value(QString::fromLatin1(KeyName), Counter);
         return v ? qint32(v->dword) : -1;
     }
 };
