@@ -10,7 +10,7 @@ export BUILD_DIR=$build
 scripts/deps bench >/dev/null
 cmake --preset default -B "$build" >/dev/null
 cmake --build "$build" --target generator_bench passwortgenerator-cli passwortgenerator \
-    minimal_window map-timer $(test -f src/app/Tfmain.h && echo window_bench) >/dev/null
+    minimal_window map-timer window_bench >/dev/null
 
 echo "== Composition and random source"
 "$build/bin/generator_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
@@ -18,7 +18,7 @@ echo "== Composition and random source"
 if [[ -x $build/bin/window_bench ]]; then
     echo
     echo "== The window's 3000-password list run (offscreen)"
-    "$build/bin/window_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null
+    "$build/bin/window_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 fi
 
 echo
