@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 #include "platform/RegistryError.h"
+#include "platform/RegistryStoreFile.h"
 
 #include <algorithm>
 
@@ -16,14 +17,37 @@ int storedNumber(Registry &registry, const QString &name, int min, int max)
     return std::clamp<int>(position, min, max);
 }
 
+// The accessor does not say why a key would not open; a file that is there but
+// cannot be used deserves a word, an absent file or key does not.
+QString whyNotOpened(const QString &storePath)
+{
+    switch (RegistryStoreFile(storePath).load().state) {
+    case RegistryStoreFile::State::Damaged:
+        return QStringLiteral("Die gespeicherten Einstellungen in „%1“ sind beschädigt; "
+                              "es gelten die Anfangswerte.")
+            .arg(storePath);
+    case RegistryStoreFile::State::Unreadable:
+        return QStringLiteral("Die gespeicherten Einstellungen in „%1“ sind nicht lesbar; "
+                              "es gelten die Anfangswerte.")
+            .arg(storePath);
+    case RegistryStoreFile::State::Missing:
+    case RegistryStoreFile::State::Valid:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
-StoredDefaults readStoredDefaults(Registry &registry)
+StoredDefaults readStoredDefaults(const QString &storePath)
 {
     StoredDefaults result;
     try {
-        if (!registry.openKeyReadOnly(settingsKey))
+        Registry registry(storePath);
+        if (!registry.openKeyReadOnly(settingsKey)) {
+            result.warning = whyNotOpened(storePath);
             return result;
+        }
         CliOptions stored;
         PasswordSettings &s = stored.settings;
         s.length = storedNumber(registry, QStringLiteral("Laenge"), CliLimits::minLength,
@@ -37,7 +61,7 @@ StoredDefaults readStoredDefaults(Registry &registry)
         registry.closeKey();
         result.options = stored;
     } catch (const RegistryError &error) {
-        result.warning = QStringLiteral("Gespeicherte Einstellungen unbrauchbar (%1), es gelten "
+        result.warning = QStringLiteral("Fehler in den gespeicherten Einstellungen: %1; es gelten "
                                         "die Anfangswerte.")
                              .arg(QString::fromUtf8(error.what()));
     }

@@ -45,8 +45,7 @@ int main(int argc, char *argv[])
     GermanParserTexts germanTexts;
     QCoreApplication::installTranslator(&germanTexts);
 
-    Registry registry;
-    const StoredDefaults defaults = readStoredDefaults(registry);
+    const StoredDefaults defaults = readStoredDefaults(Registry::defaultStorePath());
     if (!defaults.warning.isEmpty())
         printMessage(QStringLiteral("Warnung: ") + defaults.warning);
 

@@ -1,7 +1,6 @@
 #include "cli/StoredDefaults.h"
 
-#include "platform/Registry.h"
-
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -61,8 +60,7 @@ TEST_P(ReadableStore, GivesTheDefaults)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("vostraline.reg"));
     writeStore(path, c.body);
-    Registry registry(path);
-    const StoredDefaults defaults = readStoredDefaults(registry);
+    const StoredDefaults defaults = readStoredDefaults(path);
     EXPECT_TRUE(defaults.warning.isEmpty()) << defaults.warning.toStdString();
     const PasswordSettings &got = defaults.options.settings;
     EXPECT_EQ(got.length, c.settings.length);
@@ -90,8 +88,7 @@ TEST(StoredDefaults, NoStoreGivesInitialValuesAndCreatesNothing)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Korvel/vostraline.reg"));
-    Registry registry(path);
-    const StoredDefaults defaults = readStoredDefaults(registry);
+    const StoredDefaults defaults = readStoredDefaults(path);
     EXPECT_TRUE(defaults.warning.isEmpty());
     EXPECT_EQ(defaults.options.settings.length, 8);
     EXPECT_EQ(defaults.options.count, 1);
@@ -99,24 +96,30 @@ TEST(StoredDefaults, NoStoreGivesInitialValuesAndCreatesNothing)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Korvel"))));
 }
 
-TEST(StoredDefaults, ADamagedValueGivesAWarningAndTheInitialValues)
+TEST(StoredDefaults, ADamagedStoreGivesAWarningAndTheInitialValues)
 {
     const struct
     {
-        QByteArray body;
+        QByteArray file; // with the header line unless empty
         const char *warning;
     } cases[] = {
         {QByteArray(keyLine) + "\n\"Laenge\"=dword:0000000c\n\"zahlen\"=\"x\"\n",
          "Ungültiger Datentyp für 'zahlen'"},
         {QByteArray(keyLine) + "\n\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:00000002\n",
          "Fehler beim Holen der Daten für 'Anzahl'"},
+        {QByteArray(), "beschädigt"}, // not a registry export at all
     };
     for (const auto &c : cases) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("vostraline.reg"));
-        writeStore(path, c.body);
-        Registry registry(path);
-        const StoredDefaults defaults = readStoredDefaults(registry);
+        if (c.file.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("Laenge=12\n");
+        } else {
+            writeStore(path, c.file);
+        }
+        const StoredDefaults defaults = readStoredDefaults(path);
         EXPECT_TRUE(defaults.warning.contains(QString::fromUtf8(c.warning)))
             << defaults.warning.toStdString();
         EXPECT_FALSE(defaults.warning.contains(QLatin1Char('\n')));
@@ -124,6 +127,17 @@ TEST(StoredDefaults, ADamagedValueGivesAWarningAndTheInitialValues)
         EXPECT_EQ(defaults.options.settings.digits, 0);
         EXPECT_EQ(defaults.options.count, 1);
     }
+}
+
+TEST(StoredDefaults, AStoreThatCannotBeReadGivesAWarning)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vostraline.reg"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("vostraline.reg"))); // a folder in its place
+    const StoredDefaults defaults = readStoredDefaults(path);
+    EXPECT_TRUE(defaults.warning.contains(QStringLiteral("nicht lesbar")))
+        << defaults.warning.toStdString();
+    EXPECT_EQ(defaults.options.settings.length, 8);
 }
 
 } // namespace
