@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
 #include <QToolButton>
 
 SpinButton::SpinButton(QWidget *parent)
@@ -57,11 +58,31 @@ void SpinButton::realize()
     if (m_realized || !m_field)
         return;
     m_realized = true;
+    fitFieldToRange();
     const QString text = textFor(m_position);
     if (m_field->text() == text)
         emit m_field->textChanged(text); // QLineEdit stays silent when the text does not change
     else
         m_field->setText(text);
+}
+
+// The field grows to the right, and the arrows move along, until the widest
+// number of the range shows whole ("3.000" needs more room than "3000").
+void SpinButton::fitFieldToRange()
+{
+    const QFontMetrics metrics(m_field->font());
+    const int widest = qMax(metrics.horizontalAdvance(textFor(m_minimum)),
+                            metrics.horizontalAdvance(textFor(m_maximum)));
+    const int frame = m_field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_field);
+    const QMargins margins = m_field->textMargins();
+    constexpr int lineEditMargin = 2; // QLineEdit's own space beside the text, and room for the cursor
+    const int needed = widest + 2 * frame + 2 * lineEditMargin + margins.left() + margins.right() + 1;
+    const int growth = needed - m_field->width();
+    if (growth <= 0)
+        return;
+    m_field->resize(needed, m_field->height());
+    if (parentWidget() == m_field->parentWidget() && x() >= m_field->x())
+        move(x() + growth, y());
 }
 
 QString SpinButton::textFor(int position) const

@@ -51,6 +51,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitFieldToRange();
     void step(int delta);
     void writeField(qint16 position);
     qint16 clamped(int position) const;

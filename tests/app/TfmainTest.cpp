@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeySequence>
+#include <QLocale>
 #include <QSet>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -65,6 +66,10 @@ private slots:
             QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(name));
             QVERIFY2(control->geometry().right() < control->parentWidget()->width(), qPrintable(name));
         }
+        // Numbers stand whole in their fields and the arrows keep clear of the button.
+        auto *count = w->field("Edit2");
+        QVERIFY(count->contentsRect().width() - 4 > count->fontMetrics().horizontalAdvance(QLocale().toString(3000)));
+        QVERIFY(w->get("Anzahl")->geometry().right() < w->get("create")->x());
         auto *button = w->get<QPushButton>("create");
         QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) + 12 <= button->width());
     }

@@ -3,6 +3,7 @@
 #include "app/Tfmain.h"
 #include "generator/SystemRandomSource.h"
 #include "platform/ErrorReport.h"
+#include "platform/Fonts.h"
 #include "platform/SpinButton.h"
 
 #include <QCheckBox>
@@ -74,6 +75,7 @@ struct OpenWindow
 {
     OpenWindow() : counts(std::make_shared<CountingRandomSource::Counts>())
     {
+        installFontSubstitutes(); // as the program does before it makes its window
         window = std::make_unique<Tfmain>(std::make_unique<CountingRandomSource>(counts));
     }
     bool show()

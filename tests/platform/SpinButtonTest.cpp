@@ -132,6 +132,24 @@ private slots:
         QCOMPARE(pair.field->text(), QStringLiteral("999"));
     }
 
+    void fieldGrowsToShowTheWidestNumber()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        BoundPair pair(1, 3000, 1);
+        pair.field->setGeometry(50, 59, 26, 21);
+        pair.spin->setGeometry(76, 59, 15, 21);
+        pair.spin->realize();
+        const QString widest = QStringLiteral("3.000");
+        QVERIFY(pair.field->width() > 26);
+        QVERIFY(pair.field->contentsRect().width() - 4 > pair.field->fontMetrics().horizontalAdvance(widest));
+        QCOMPARE(pair.spin->x(), pair.field->geometry().right() + 1); // the arrows stay beside it
+
+        BoundPair small(3, 20, 8);
+        small.field->setGeometry(50, 15, 26, 21);
+        small.spin->realize();
+        QCOMPARE(small.field->width(), 26);
+    }
+
     void arrowKeysStepWithinTheRange()
     {
         BoundPair pair(3, 20, 19);
