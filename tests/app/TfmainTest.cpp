@@ -12,23 +12,11 @@
 #include <QStatusBar>
 
 // The window's controls, its keyboard, its runs, the sample and the clipboard.
-class TfmainTest : public QObject
+class TfmainTest : public OpenWindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        user = std::make_unique<TestUser>();
-        w = std::make_unique<OpenWindow>();
-        QVERIFY(w->show());
-    }
-    void cleanup()
-    {
-        w.reset();
-        user.reset();
-    }
-
     void showsEveryControlWithItsText()
     {
         QCOMPARE(w->window->windowTitle(), QStringLiteral("Passwort-Generator"));
@@ -304,10 +292,6 @@ private slots:
     {
         QCOMPARE(w->get("clbutton")->toolTip(), QStringLiteral("In die Zwischenablage kopieren"));
     }
-
-private:
-    std::unique_ptr<TestUser> user;
-    std::unique_ptr<OpenWindow> w;
 };
 
 QTEST_MAIN(TfmainTest)

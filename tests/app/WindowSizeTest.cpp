@@ -5,23 +5,11 @@
 #include <QScreen>
 
 // The window's size and result area follow the count, the length and the digits.
-class WindowSizeTest : public QObject
+class WindowSizeTest : public OpenWindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        user = std::make_unique<TestUser>();
-        w = std::make_unique<OpenWindow>();
-        QVERIFY(w->show());
-    }
-    void cleanup()
-    {
-        w.reset();
-        user.reset();
-    }
-
     void countChoosesTheResultBoxAndTheHeight_data()
     {
         QTest::addColumn<QString>("count");
@@ -168,10 +156,6 @@ private slots:
         typeOver(w->field("Edit2"), QStringLiteral("9"));
         QCOMPARE(w->window->frameGeometry().topLeft(), corner);
     }
-
-private:
-    std::unique_ptr<TestUser> user;
-    std::unique_ptr<OpenWindow> w;
 };
 
 // The first showing, with positions set before the window appears.

@@ -109,3 +109,26 @@ inline void typeOver(QLineEdit *field, const QString &text)
     field->selectAll();
     QTest::keyClicks(field, text);
 }
+
+// A test case whose every test function meets a fresh user and an open window.
+class OpenWindowTestCase : public QObject
+{
+    Q_OBJECT
+
+protected slots:
+    void init()
+    {
+        user = std::make_unique<TestUser>();
+        w = std::make_unique<OpenWindow>();
+        QVERIFY(w->show());
+    }
+    void cleanup()
+    {
+        w.reset();
+        user.reset();
+    }
+
+protected:
+    std::unique_ptr<TestUser> user;
+    std::unique_ptr<OpenWindow> w;
+};
