@@ -1,0 +1,529 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the window program as a user meets it.
+
+Every test starts its own X server (Xvfb on a free display) with the openbox
+window manager, so the window gets a frame, the focus and polite close
+requests as on a desktop. The program runs with a HOME and XDG_CONFIG_HOME of
+its own; the test types with xdotool and reads the clipboard with xclip, from
+outside the program. Every wait is a poll with a time limit, and every process
+that a test starts is ended by its id when the test ends, passed or failed.
+
+    window_e2e.py --program PATH [--output-dir DIR] [unittest arguments]
+"""
+
+import argparse
+import atexit
+import ctypes
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+PROGRAM = None
+OUTPUT_DIR = None
+
+WAIT = 20.0  # seconds: the most that any one thing may take to happen
+SCREEN = (1024, 768)
+
+MAIN_TITLE = "Passwort-Generator"
+ERROR_BOX_TITLE = "Passwortgenerator"
+
+VOWEL = "[aeiou]"
+CAPITAL_VOWEL = "[AEIOU]"
+CONSONANT = "[bcdfghjklmnpqrstvwxyz]"
+DIGIT = "[0-8]"
+SPECIAL = "[!#*_%&$]"
+
+SETTING_NAMES = ("Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang")
+DEFAULTS = {"Laenge": 8, "zahlen": 0, "Anzahl": 1, "Sonderzeichen": 0, "GrosserAnfang": 0, "zahlAnfang": 0}
+STORE_HEADER = ("Windows Registry Editor Version 5.00", "",
+                "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]")
+
+
+def password_pattern(length, digits=0, special=False, capital=False, digits_first=False):
+    """The regular expression of one password made with these settings."""
+    letters = [VOWEL if i % 2 == 0 else CONSONANT for i in range(length - digits - int(special))]
+    if capital and letters:
+        letters[0] = CAPITAL_VOWEL
+    letter_part = "".join(letters) + (SPECIAL if special else "")
+    digit_block = DIGIT * digits
+    return re.compile(digit_block + letter_part if digits_first else letter_part + digit_block)
+
+
+# --- processes ------------------------------------------------------------
+
+_live = set()  # every process started and not yet ended, for the last resort at exit
+
+try:
+    _prctl = ctypes.CDLL(None, use_errno=True).prctl
+except (OSError, AttributeError):
+    _prctl = None
+
+
+def _die_with_parent():
+    # A test runner killed outright still takes its X server and program along.
+    if _prctl is not None:
+        _prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
+def spawn(argv, **kwargs):
+    # a session of its own: no signal meant for its process group reaches the suite
+    process = subprocess.Popen(argv, preexec_fn=_die_with_parent, start_new_session=True, **kwargs)
+    _live.add(process)
+    return process
+
+
+def end(process):
+    """Ends a process that this suite started, by its id: politely, then for sure."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=5)
+    _live.discard(process)
+
+
+@atexit.register
+def _end_all():
+    for process in list(_live):
+        end(process)
+
+
+def _terminated(signum, _frame):
+    _end_all()
+    os._exit(128 + signum)
+
+
+signal.signal(signal.SIGTERM, _terminated)
+
+
+def wait_until(what, probe, accept=bool, timeout=WAIT, interval=0.05):
+    """Polls probe() until accept() takes its value, which it returns; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if accept(value):
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"waited {timeout:.0f} s for {what}; last seen: {value!r}")
+        time.sleep(interval)
+
+
+# --- one X session --------------------------------------------------------
+
+class Session:
+    """An X server with openbox, a home of its own, and the processes started there."""
+
+    def __init__(self, locale="C.UTF-8", xdg_config_home=True):
+        self.dir = Path(tempfile.mkdtemp(prefix="pwgen-e2e-"))
+        self.home = self.dir / "home"
+        self.config_home = self.dir / "config" if xdg_config_home else self.home / ".config"
+        runtime = self.dir / "runtime"
+        for d in (self.home, self.config_home, runtime):
+            d.mkdir(parents=True, exist_ok=True)
+        runtime.chmod(0o700)
+        self.processes = []
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": str(self.home),
+            "XDG_RUNTIME_DIR": str(runtime),
+            "LANG": locale,
+            "LC_ALL": locale,
+            "QT_QPA_PLATFORM": "xcb",
+            "DBUS_SESSION_BUS_ADDRESS": "disabled:",  # no bus, and none started for us
+        }
+        if xdg_config_home:
+            self.env["XDG_CONFIG_HOME"] = str(self.config_home)
+        try:
+            self.display = self._start_x_server()
+            self.env["DISPLAY"] = self.display
+            self.window_manager = self._start(["openbox", "--sm-disable"], "openbox")
+            wait_until("openbox to manage the screen", lambda: self.x("wmctrl", "-m", check=False).returncode == 0)
+        except BaseException:
+            self.close()
+            raise
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+    def close(self):
+        for process in reversed(self.processes):
+            end(process)
+        self.processes.clear()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def _start(self, argv, log_name, **kwargs):
+        log = open(self.dir / f"{log_name}.log", "ab")
+        kwargs.setdefault("stdout", log)
+        kwargs.setdefault("stderr", log)
+        kwargs.setdefault("stdin", subprocess.DEVNULL)
+        try:
+            process = spawn(argv, env=self.env, **kwargs)
+        finally:
+            log.close()
+        self.processes.append(process)
+        return process
+
+    def _start_x_server(self):
+        read_end, write_end = os.pipe()
+        try:
+            self._start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+                         "-nolisten", "tcp", "-noreset"], "xvfb", pass_fds=(write_end,))
+            os.close(write_end)
+            write_end = None
+            number = b""
+            deadline = time.monotonic() + WAIT
+            while not number.endswith(b"\n"):
+                ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+                chunk = os.read(read_end, 16) if ready else b""
+                if not chunk:
+                    raise RuntimeError("Xvfb gave no display number: "
+                                       + (self.dir / "xvfb.log").read_text(errors="replace"))
+                number += chunk
+            return ":" + number.decode().strip()
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+
+    # X tools, each bounded in time
+    def x(self, *argv, check=True, stdin=None):
+        result = subprocess.run(argv, env=self.env, capture_output=True, text=True, input=stdin, timeout=WAIT)
+        if check and result.returncode != 0:
+            raise AssertionError(f"{' '.join(argv)} failed: {result.stderr.strip()}")
+        return result
+
+    def key(self, *keys):
+        self.x("xdotool", "key", "--delay", "40", *keys)
+
+    def type(self, text):
+        self.x("xdotool", "type", "--delay", "40", text)
+
+    def visible_windows(self, title):
+        result = self.x("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$", check=False)
+        return [int(w) for w in result.stdout.split()]
+
+    def wait_window(self, title):
+        windows = wait_until(f"a visible window {title!r}", lambda: self.visible_windows(title))
+        window = windows[0]
+        wait_until(f"{title!r} to be the active window", self.active_window, lambda w: w == window)
+        return window
+
+    def active_window(self):
+        result = self.x("xdotool", "getactivewindow", check=False)
+        return int(result.stdout) if result.returncode == 0 and result.stdout.strip() else None
+
+    def outer_size(self, window):
+        """The window's size with the window manager's frame: (width, height)."""
+        info = self.x("xwininfo", "-id", str(window), check=False).stdout
+        size = re.search(r"Width: (\d+).*Height: (\d+)", info, re.S)
+        if not size:
+            return None
+        left, right, top, bottom = self.frame_extents(window) or (0, 0, 0, 0)
+        return int(size[1]) + left + right, int(size[2]) + top + bottom
+
+    def frame_extents(self, window):
+        extents = re.search(r"= (\d+), (\d+), (\d+), (\d+)",
+                            self.x("xprop", "-id", str(window), "_NET_FRAME_EXTENTS", check=False).stdout)
+        return tuple(map(int, extents.groups())) if extents else None
+
+    def wait_outer_size(self, window, size):
+        return wait_until(f"outer size {size}", lambda: self.outer_size(window), lambda s: s == size)
+
+    # the clipboard, seen from outside the program
+    def selection(self, selection="clipboard", target=None):
+        argv = ["xclip", "-o", "-selection", selection] + (["-t", target] if target else [])
+        result = self.x(*argv, check=False)
+        return result.stdout if result.returncode == 0 else None
+
+    def wait_selection(self, what, accept, selection="clipboard"):
+        return wait_until(what, lambda: self.selection(selection), lambda text: text is not None and accept(text))
+
+    def own_clipboard(self, text):
+        """Puts text on the clipboard from a process of our own, which stays to serve it."""
+        owner = self._start(["xclip", "-quiet", "-selection", "clipboard", "-i"], "xclip", stdin=subprocess.PIPE)
+        owner.stdin.write(text.encode())
+        owner.stdin.close()
+        self.wait_selection("our text on the clipboard", lambda t: t == text)
+
+    def screenshot(self, path):
+        self.x("import", "-window", "root", str(path))
+
+    # the program
+    def start_program(self):
+        return self._start([PROGRAM], "program")
+
+    def program_log(self):
+        path = self.dir / "program.log"
+        return path.read_text(errors="replace") if path.exists() else ""
+
+    def close_politely(self, window, program):
+        """Asks the window manager to close the window, as its close button does; gives the exit code."""
+        self.x("wmctrl", "-i", "-c", str(window))
+        try:
+            return program.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the program still runs {WAIT:.0f} s after the close request") from None
+
+    # the store
+    def store_file(self):
+        return self.config_home / "Korvel" / "vostraline.reg"
+
+    def write_store(self, values):
+        """values: name -> the text after '=' (e.g. 'dword:00000005' or '"2"'), in the order given."""
+        self.store_file().parent.mkdir(parents=True, exist_ok=True)
+        lines = list(STORE_HEADER) + [f'"{name}"={data}' for name, data in values.items()]
+        self.store_file().write_text("\n".join(lines) + "\n\n", encoding="utf-8")
+
+    def read_store(self):
+        """The stored values as name -> text after '='; checks the file's head."""
+        lines = self.store_file().read_text(encoding="utf-8-sig").splitlines()
+        if tuple(lines[:3]) != STORE_HEADER:
+            raise AssertionError(f"unexpected head of the store file: {lines[:3]!r}")
+        values = {}
+        for line in lines[3:]:
+            if line.strip():
+                name, data = re.fullmatch(r'"([^"]+)"=(.*)', line).groups()
+                values[name] = data
+        return values
+
+
+def dwords(values):
+    """The store's form of whole numbers: name -> 'dword:0000000c'."""
+    return {name: f"dword:{number:08x}" for name, number in values.items()}
+
+
+class WindowTestCase(unittest.TestCase):
+    maxDiff = None
+
+    def start(self, session):
+        """Starts the program and waits for its main window, active; gives (process, window)."""
+        program = session.start_program()
+        window = session.wait_window(MAIN_TITLE)
+        return program, window
+
+    def close(self, session, window, program):
+        code = session.close_politely(window, program)
+        self.assertEqual(code, 0, "exit code after a polite close; the program said:\n" + session.program_log())
+
+    def assertStored(self, session, values):
+        self.assertEqual(session.read_store(), dwords(values))
+
+    def assertLines(self, text, count, pattern):
+        lines = text.split("\n")
+        self.assertEqual(len(lines), count, f"lines of {text!r}")
+        for line in lines:
+            self.assertRegex(line, "^" + pattern.pattern + "$")
+
+
+# --- the tests ----------------------------------------------------------
+
+class FirstStart(WindowTestCase):
+    """The first start with nothing stored, and the first polite close."""
+
+    def test_first_start_and_first_close(self):
+        cases = [
+            # name, XDG_CONFIG_HOME set (else the store goes to $HOME/.config), screenshot
+            ("XDG_CONFIG_HOME set", True, "first-start.png"),
+            ("XDG_CONFIG_HOME unset", False, None),
+        ]
+        for name, xdg_config_home, screenshot in cases:
+            with self.subTest(name), Session(xdg_config_home=xdg_config_home) as s:
+                program, window = self.start(s)
+                wait_until("openbox to frame the window", lambda: s.frame_extents(window),
+                           lambda frame: frame is not None and frame[2] > 0)
+                s.wait_outer_size(window, (250, 235))
+                if screenshot and OUTPUT_DIR:
+                    s.screenshot(Path(OUTPUT_DIR) / screenshot)
+
+                # the start-up run: eight lower-case letters, vowel first, marked as a secret
+                password = s.wait_selection("a password on the clipboard", lambda t: t != "")
+                self.assertRegex(password, "^" + password_pattern(8).pattern + "$")
+                targets = s.selection(target="TARGETS").split()
+                self.assertIn("text/plain", targets)
+                self.assertEqual(s.selection(target="x-kde-passwordManagerHint"), "secret")
+
+                # the focus is in the length field with its text selected: copying takes "8"
+                s.key("ctrl+c")
+                s.wait_selection("the length field's text on the clipboard", lambda t: t == "8")
+
+                self.assertFalse(s.store_file().exists(), "no store before the first close")
+                self.assertFalse(s.store_file().parent.exists(), "no store folder before the first close")
+                self.close(s, window, program)
+                self.assertStored(s, DEFAULTS)
+
+
+class NextRun(WindowTestCase):
+    """Settings made by typing in one run shape the window of the next."""
+
+    def test_settings_shape_the_next_start(self):
+        sentinel = "vom Test gesetzt"
+        cases = [
+            # name, keys from the length field, size after them, stored, clipboard at the next start
+            ("count 5", ["Tab", "Tab", "5"], (250, 308), {"Anzahl": 5}, None),
+            ("length 20", ["20"], (290, 235), {"Laenge": 20}, password_pattern(20)),
+            ("length 10, special character", ["10", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"],
+             (240, 235), {"Laenge": 10, "Sonderzeichen": 1}, password_pattern(10, special=True)),
+            ("length 12, 3 digits, digits first, count 2",
+             ["12", "Tab", "3", "Tab", "2", "Tab", "Tab", "Tab", "space"],
+             (250, 260), {"Laenge": 12, "zahlen": 3, "Anzahl": 2, "zahlAnfang": 1}, None),
+        ]
+        for name, keys, size, changed, next_password in cases:
+            stored = {**DEFAULTS, **changed}
+            with self.subTest(name), Session() as s:
+                program, window = self.start(s)
+                for k in keys:
+                    s.key(k) if not k.isdigit() else s.type(k)
+                s.wait_outer_size(window, size)
+                self.close(s, window, program)
+                self.assertStored(s, stored)
+
+                s.own_clipboard(sentinel)
+                program, window = self.start(s)
+                s.wait_outer_size(window, size)
+                if next_password:
+                    password = s.wait_selection("the start-up password", lambda t: t != sentinel)
+                    self.assertRegex(password, "^" + next_password.pattern + "$")
+                else:
+                    # no start-up run; Enter makes the list and leaves the clipboard alone
+                    self.assertEqual(s.selection(), sentinel)
+                    s.key("Return", *["Tab"] * 7, "ctrl+a")  # length field to the list
+                    listed = s.wait_selection("the list, selected", lambda t: t.count("\n") == stored["Anzahl"] - 1,
+                                              selection="primary")
+                    self.assertLines(listed, stored["Anzahl"], password_pattern(
+                        stored["Laenge"], stored["zahlen"], digits_first=bool(stored["zahlAnfang"])))
+                    self.assertEqual(s.selection(), sentinel)
+                self.close(s, window, program)
+                self.assertStored(s, stored)
+
+
+class Keyboard(WindowTestCase):
+    """The window driven by the keyboard alone, through its tab order."""
+
+    def test_typing_tab_and_enter_make_a_list(self):
+        cases = [
+            # length, digits, count typed; check boxes ticked; outer size; one line of the list
+            ("20", "0", "3", set(), (290, 276), password_pattern(20)),
+            ("12", "3", "2", {"Gross"}, (250, 260), password_pattern(12, 3, capital=True)),
+            ("10", "2", "4", {"nr", "Sonder"}, (240, 292), password_pattern(10, 2, special=True, digits_first=True)),
+            ("3", "3", "5", {"Gross", "Sonder"}, (250, 308), password_pattern(3, 3, special=True, capital=True)),
+        ]
+        for length, digits, count, ticked, size, line in cases:
+            with self.subTest(length=length, digits=digits, count=count, ticked=sorted(ticked)), Session() as s:
+                program, window = self.start(s)
+                start_password = s.wait_selection("the start-up password", lambda t: t != "")
+
+                # typed over the selected texts, each field reached by Tab
+                s.type(length)
+                s.key("Tab")
+                s.type(digits)
+                s.key("Tab")
+                s.type(count)
+                s.wait_outer_size(window, size)
+
+                s.key("Tab")  # to "Erstellen"
+                for box in ("Gross", "nr", "Sonder"):
+                    s.key("Tab", *(["space"] if box in ticked else []))
+                s.key("Return")  # on a check box: "Erstellen"
+                s.key("Tab", "ctrl+a")  # into the list, and select it all
+                listed = s.wait_selection(f"{count} lines selected", lambda t: t.count("\n") == int(count) - 1,
+                                          selection="primary")
+                self.assertLines(listed, int(count), line)
+                self.assertEqual(s.selection(), start_password, "a list run leaves the clipboard alone")
+                s.key("ctrl+c")
+                s.wait_selection("the list copied", lambda t: t == listed)
+
+                # Enter in the list only starts a new line
+                s.key("ctrl+End", "Return", "ctrl+a")
+                s.wait_selection("the list with a new empty line", lambda t: t == listed + "\n", selection="primary")
+                s.wait_outer_size(window, size)
+                self.close(s, window, program)
+
+
+class FaultyStore(WindowTestCase):
+    """A stored value that cannot be read: the error box, then the window."""
+
+    def test_faulty_value_is_reported_before_the_window(self):
+        sentinel = "vom Test gesetzt"
+        stored = {"Laenge": "dword:0000000c", "zahlen": "dword:00000002", "Anzahl": "dword:00000005",
+                  "Sonderzeichen": "dword:00000001", "GrosserAnfang": "dword:00000001", "zahlAnfang": "dword:00000001"}
+        cases = [
+            # name, change to the stored values, length shown, values saved at the next close
+            ("zahlen a short text", {"zahlen": '"2"'}, "12", {**DEFAULTS, "Laenge": 12}),
+            ("Anzahl missing", {"Anzahl": None}, "12", {**DEFAULTS, "Laenge": 12, "zahlen": 2}),
+            ("Laenge a long text", {"Laenge": '"zwanzig"'}, "8", DEFAULTS),
+        ]
+        for name, change, length, saved in cases:
+            with self.subTest(name), Session() as s:
+                values = {k: v for k, v in {**stored, **change}.items() if v is not None}
+                s.write_store(values)
+                s.own_clipboard(sentinel)
+                program = s.start_program()
+
+                s.wait_window(ERROR_BOX_TITLE)
+                self.assertEqual(s.visible_windows(MAIN_TITLE), [], "the error box comes before the window")
+                s.key("Return")
+                window = s.wait_window(MAIN_TITLE)
+                self.assertEqual(s.visible_windows(ERROR_BOX_TITLE), [])
+                self.assertEqual(s.selection(), sentinel, "no start-up run")
+                s.key("ctrl+c")  # the length field, focused with its text selected
+                s.wait_selection("the length as loaded", lambda t: t == length)
+
+                self.close(s, window, program)
+                self.assertStored(s, saved)
+
+
+class GermanLocale(WindowTestCase):
+    """A count from 1000 up under a German locale."""
+
+    def test_thousands_separator(self):
+        if "de_DE.utf8" not in subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout:
+            self.fail("the locale de_DE.UTF-8 is missing; scripts/deps test makes it")
+        cases = [
+            # name, stored count, keys in the count field
+            ("stored 1000", 1000, []),
+            ("Up from 999", 999, ["Up"]),
+        ]
+        for name, count, keys in cases:
+            with self.subTest(name), Session(locale="de_DE.UTF-8") as s:
+                s.write_store(dwords({**DEFAULTS, "Anzahl": count}))
+                program, window = self.start(s)
+                s.key("Tab", "Tab", *keys, "ctrl+a", "ctrl+c")  # the count field's text
+                s.wait_selection("the count field's text", lambda t: t == "1.000")
+                # 16,228 pixels asked for: the screen's height is the most it gets
+                s.wait_outer_size(window, (250, SCREEN[1]))
+
+                s.key("Return", *["Tab"] * 5, "ctrl+a")  # count field to the list
+                listed = s.wait_selection("1000 lines selected", lambda t: t.count("\n") == 999, selection="primary")
+                self.assertLines(listed, 1000, password_pattern(8))
+                self.close(s, window, program)
+                self.assertStored(s, {**DEFAULTS, "Anzahl": 1000})
+
+
+def main():
+    global PROGRAM, OUTPUT_DIR
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True, help="the built passwortgenerator")
+    parser.add_argument("--output-dir", help="where the screenshot of the first start goes")
+    args, rest = parser.parse_known_args()
+    PROGRAM = os.path.abspath(args.program)
+    OUTPUT_DIR = args.output_dir
+    if OUTPUT_DIR:
+        os.makedirs(OUTPUT_DIR, exist_ok=True)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
