@@ -225,14 +225,21 @@ class Session:
         result = self.x("xdotool", "getactivewindow", check=False)
         return int(result.stdout) if result.returncode == 0 and result.stdout.strip() else None
 
+    def outer_geometry(self, window):
+        """The window with the window manager's frame: (left, top, width, height)."""
+        info = self.x("xwininfo", "-id", str(window), check=False).stdout
+        found = re.search(r"Absolute upper-left X: +(-?\d+).*Absolute upper-left Y: +(-?\d+)"
+                          r".*Width: (\d+).*Height: (\d+)", info, re.S)
+        if not found:
+            return None
+        x, y, width, height = map(int, found.groups())
+        left, right, top, bottom = self.frame_extents(window) or (0, 0, 0, 0)
+        return x - left, y - top, width + left + right, height + top + bottom
+
     def outer_size(self, window):
         """The window's size with the window manager's frame: (width, height)."""
-        info = self.x("xwininfo", "-id", str(window), check=False).stdout
-        size = re.search(r"Width: (\d+).*Height: (\d+)", info, re.S)
-        if not size:
-            return None
-        left, right, top, bottom = self.frame_extents(window) or (0, 0, 0, 0)
-        return int(size[1]) + left + right, int(size[2]) + top + bottom
+        geometry = self.outer_geometry(window)
+        return geometry and geometry[2:]
 
     def frame_extents(self, window):
         extents = re.search(r"= (\d+), (\d+), (\d+), (\d+)",
@@ -358,11 +365,43 @@ class FirstStart(WindowTestCase):
                 # the focus is in the length field with its text selected: copying takes "8"
                 s.key("ctrl+c")
                 s.wait_selection("the length field's text on the clipboard", lambda t: t == "8")
+                # seven Tabs on, past the fields, the button and the check boxes, the result field
+                s.key(*["Tab"] * 7, "ctrl+c")
+                s.wait_selection("the result field's text on the clipboard", lambda t: t == password)
 
                 self.assertFalse(s.store_file().exists(), "no store before the first close")
                 self.assertFalse(s.store_file().parent.exists(), "no store folder before the first close")
                 self.close(s, window, program)
                 self.assertStored(s, DEFAULTS)
+
+
+class WindowFrame(WindowTestCase):
+    """The outer size, frame included, follows the length and the count; the top-left corner stays."""
+
+    def test_outer_size_follows_the_settings(self):
+        steps = [
+            # keys, each step from the length field and back; outer size after them
+            (["ctrl+a", "20"], (290, 235)),
+            (["ctrl+a", "10"], (240, 235)),
+            (["ctrl+a", "11"], (245, 235)),
+            (["ctrl+a", "9"], (250, 235)),
+            (["Tab", "Tab", "3", "shift+Tab", "shift+Tab"], (250, 276)),
+            (["ctrl+a", "20"], (290, 276)),
+            (["Tab", "Tab", "1", "shift+Tab", "shift+Tab"], (290, 235)),
+        ]
+        with Session() as s:
+            program, window = self.start(s)
+            wait_until("openbox to frame the window", lambda: s.frame_extents(window),
+                       lambda frame: frame is not None and frame[2] > 0)
+            s.wait_outer_size(window, (250, 235))
+            corner = s.outer_geometry(window)[:2]
+            for keys, size in steps:
+                with self.subTest(keys=keys):
+                    for k in keys:
+                        s.type(k) if k.isdigit() else s.key(k)
+                    s.wait_outer_size(window, size)
+                    self.assertEqual(s.outer_geometry(window)[:2], corner, "the top-left corner stays")
+            self.close(s, window, program)
 
 
 class NextRun(WindowTestCase):
