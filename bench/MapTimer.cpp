@@ -1,14 +1,18 @@
 // map-timer COMMAND [ARGS...]
-// Starts COMMAND on the X display, prints the milliseconds from the launch until its
-// first top-level window is mapped, then closes that window as a user would
-// (WM_DELETE_WINDOW) and waits for COMMAND to end. Meant for a bare Xvfb without a
-// window manager, where a program's top-level windows are the root's children.
+// Starts COMMAND on the X display and prints two numbers: the milliseconds from the
+// launch until its first top-level window is mapped, and the CPU milliseconds COMMAND
+// used until then (steadier than the first on a busy machine). Then it closes that
+// window as a user would (WM_DELETE_WINDOW) and waits for COMMAND to end.
+// Meant for a bare Xvfb without a window manager, where a program's top-level
+// windows are the root's children.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdio>
 #include <csignal>
+#include <dirent.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +29,28 @@ bool waitForExit(pid_t child, std::chrono::seconds limit, int *status)
         ::usleep(10'000);
     }
     return false;
+}
+
+// CPU time of all of the process's threads so far, from the scheduler's own account in ns.
+double cpuMilliseconds(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR *dir = ::opendir(tasks.c_str());
+    if (!dir)
+        return -1;
+    unsigned long long total = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        if (std::FILE *file = std::fopen((tasks + '/' + entry->d_name + "/schedstat").c_str(), "r")) {
+            unsigned long long onCpu = 0;
+            if (std::fscanf(file, "%llu", &onCpu) == 1)
+                total += onCpu;
+            std::fclose(file);
+        }
+    }
+    ::closedir(dir);
+    return double(total) / 1e6;
 }
 
 void askToClose(Display *display, Window window)
@@ -87,7 +113,7 @@ int main(int argc, char *argv[])
             mapped = event.xmap.window;
     }
     const std::chrono::duration<double, std::milli> elapsed = Clock::now() - launched;
-    std::printf("%.2f\n", elapsed.count());
+    std::printf("%.2f %.2f\n", elapsed.count(), cpuMilliseconds(child));
     std::fflush(stdout);
 
     askToClose(display, mapped);

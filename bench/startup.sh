@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window program's start beside the floor that Qt sets (bench/MinimalWindow.cpp, an
-# empty window of the same size): from launch until the window is mapped under Xvfb,
-# median of ten, and the peak memory (maximum resident set, /usr/bin/time -v), median of three.
+# empty window of the same size): the time from launch until the window is mapped under
+# Xvfb, median of ten, with the CPU time used until then (steadier on a busy machine),
+# and the peak memory (maximum resident set, /usr/bin/time -v), median of three.
 #   bench/startup.sh            (BUILD_DIR=build, RUNS=10 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,12 +28,12 @@ cleanup() {
 trap cleanup EXIT
 
 # A bare X server of its own: no window manager, so the program's own window is what maps.
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# -displayfd picks a free display number and tells it once the server is ready.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "startup.sh: Xvfb did not come up" >&2; exit 1; }
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
+[[ -s $work/display ]] || { echo "startup.sh: Xvfb did not come up" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb
 
 # The program keeps its settings there; the warm-up run leaves them, as after a first use.
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
@@ -60,13 +61,16 @@ for i in 1 2 3; do
     awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt" >>"$work/floor.kb"
 done
 
-program_ms=$(median <"$work/program.ms")
-floor_ms=$(median <"$work/floor.ms")
+program_ms=$(cut -d' ' -f1 "$work/program.ms" | median)
+floor_ms=$(cut -d' ' -f1 "$work/floor.ms" | median)
+program_cpu=$(cut -d' ' -f2 "$work/program.ms" | median)
+floor_cpu=$(cut -d' ' -f2 "$work/floor.ms" | median)
 program_kb=$(median <"$work/program.kb")
 floor_kb=$(median <"$work/floor.kb")
 
-printf '%-26s %16s %16s\n' "" "launch to mapped" "peak RSS"
-printf '%-26s %13.1f ms %12d KiB\n' "passwortgenerator" "$program_ms" "$program_kb"
-printf '%-26s %13.1f ms %12d KiB\n' "minimal Qt window (floor)" "$floor_ms" "$floor_kb"
-awk -v a="$program_ms" -v b="$floor_ms" -v c="$program_kb" -v d="$floor_kb" \
-    'BEGIN { printf "%-26s %16.2f %16.2f\n", "ratio (goal <= 1.25)", a / b, c / d }'
+printf '%-26s %16s %16s %16s\n' "" "launch to mapped" "CPU until mapped" "peak RSS"
+printf '%-26s %13.1f ms %13.1f ms %12d KiB\n' "passwortgenerator" "$program_ms" "$program_cpu" "$program_kb"
+printf '%-26s %13.1f ms %13.1f ms %12d KiB\n' "minimal Qt window (floor)" "$floor_ms" "$floor_cpu" "$floor_kb"
+awk -v a="$program_ms" -v b="$floor_ms" -v e="$program_cpu" -v f="$floor_cpu" \
+    -v c="$program_kb" -v d="$floor_kb" \
+    'BEGIN { printf "%-26s %16.2f %16.2f %16.2f\n", "ratio (goal <= 1.25)", a / b, e / f, c / d }'
