@@ -149,6 +149,9 @@ void Tfmain::buildControls()
     pwliste->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pwliste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pwliste->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Breaking at word boundaries takes quadratic time on a long unbroken line
+    // (a pasted megabyte froze the window for minutes); passwords have no blanks anyway.
+    pwliste->setWordWrapMode(QTextOption::WrapAnywhere);
     pwliste->setTabChangesFocus(true);
     auto *listArea = new ClientAreaLayout(boxn, QMargins(2, 15, 2, 2));
     listArea->addWidget(pwliste, ClientAreaLayout::Align::Client);

@@ -1,0 +1,205 @@
+#include "app/WindowTestSupport.h"
+
+#include "platform/Registry.h"
+#include "platform/RegistryError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <unistd.h>
+
+namespace {
+
+enum class Store { File, Directory, LinkLoop, Unreadable };
+// What is at the store's place once the window has closed.
+enum class AfterClose {
+    Kept,     // exactly what was there
+    Saved,    // the same file with the six values written into it
+    SetAside, // the damaged file renamed beside a fresh one
+};
+
+const QString Key = QStringLiteral("\\Software\\Korvel\\vostraline");
+const QStringList ValueNames{"Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang"};
+const QByteArray Header = "Windows Registry Editor Version 5.00\n\n"
+                          "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n";
+const QByteArray TwelveTwoOne = "\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:00000002\n\"Anzahl\"=dword:00000001\n"
+                                "\"Sonderzeichen\"=dword:00000000\n\"GrosserAnfang\"=dword:00000000\n"
+                                "\"zahlAnfang\"=dword:00000000\n";
+const QByteArray Foreign = "\"Fremd\"=hex(1234):01,02,03\n";
+
+QString getFailed(const char *name)
+{
+    return QStringLiteral("Fehler beim Holen der Daten für '%1'").arg(QLatin1String(name));
+}
+
+QByteArray junk(qsizetype size)
+{
+    QRandomGenerator random(8); // the same junk every run
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+// A comment line repeated to `size` bytes: a file that is large but still a store.
+QByteArray comments(qsizetype size)
+{
+    const QByteArray line = "; " + QByteArray(76, 'x') + '\n';
+    return line.repeated(size / line.size());
+}
+
+// The six values as the store holds them, or none when any cannot be read.
+QList<int> storedValues(const QString &path)
+{
+    Registry registry(path);
+    if (!registry.openKeyReadOnly(Key))
+        return {};
+    QList<int> values;
+    try {
+        for (const QString &name : ValueNames)
+            values << registry.readInteger(name);
+    } catch (const RegistryError &) {
+        return {};
+    }
+    return values;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Store)
+Q_DECLARE_METATYPE(AfterClose)
+
+// A damaged or strange store never keeps the program from starting, is reported
+// only when a value is at fault, and is never overwritten.
+class BadStoreTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void programStartsAndKeepsWhatItCannotRead_data()
+    {
+        QTest::addColumn<Store>("store");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<QList<int>>("shown"); // length, digits, count
+        QTest::addColumn<AfterClose>("afterClose");
+        const QList<int> initial{8, 0, 1};
+
+        QTest::newRow("truncated in a value")
+            << Store::File << Header + "\"Laenge\"=dword:0000000c\n\"zahl" << QStringList() << initial
+            << AfterClose::SetAside;
+        QTest::newRow("truncated after a value")
+            << Store::File << Header + "\"Laenge\"=dword:0000000c\n" << QStringList{getFailed("zahlen")}
+            << QList<int>{12, 0, 1} << AfterClose::Saved;
+        QTest::newRow("truncated in a continued byte list")
+            << Store::File << Header + TwelveTwoOne + "\"Fremd\"=hex:01,02,\\\n" << QStringList() << initial
+            << AfterClose::SetAside;
+        QTest::newRow("truncated in the header")
+            << Store::File << QByteArray("Windows Registry Edi") << QStringList() << initial << AfterClose::SetAside;
+        QTest::newRow("our value of an unknown type")
+            << Store::File << Header + "\"Laenge\"=hex(99):0c,00,00,00\n"
+            << QStringList{QStringLiteral("Ungültiger Datentyp für 'Laenge'")} << initial << AfterClose::Saved;
+        QTest::newRow("another value of an unknown type")
+            << Store::File << Header + TwelveTwoOne + Foreign << QStringList() << QList<int>{12, 2, 1}
+            << AfterClose::Saved;
+        QTest::newRow("an unknown form of value")
+            << Store::File << Header + "\"Laenge\"=qword:000000000000000c\n" << QStringList() << initial
+            << AfterClose::SetAside;
+        QTest::newRow("the key without values")
+            << Store::File << Header << QStringList{getFailed("Laenge")} << initial << AfterClose::Saved;
+        QTest::newRow("binary junk") << Store::File << junk(4096) << QStringList() << initial << AfterClose::SetAside;
+        QTest::newRow("junk behind the header")
+            << Store::File << Header + junk(64) << QStringList() << initial << AfterClose::SetAside;
+        QTest::newRow("large, but a store")
+            << Store::File << Header + comments(3 << 20) + TwelveTwoOne << QStringList() << QList<int>{12, 2, 1}
+            << AfterClose::Saved;
+        QTest::newRow("too large to be a store")
+            << Store::File << Header + comments(5 << 20) + TwelveTwoOne << QStringList() << initial
+            << AfterClose::SetAside;
+        QTest::newRow("a directory") << Store::Directory << QByteArray() << QStringList() << initial
+                                     << AfterClose::Kept;
+        QTest::newRow("no permission")
+            << Store::Unreadable << Header + TwelveTwoOne << QStringList() << initial << AfterClose::Kept;
+    }
+    void programStartsAndKeepsWhatItCannotRead()
+    {
+        QFETCH(Store, store);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, errors);
+        QFETCH(QList<int>, shown);
+        QFETCH(AfterClose, afterClose);
+        if (store == Store::Unreadable && ::geteuid() == 0)
+            QSKIP("root reads and writes every file whatever its permissions");
+
+        TestUser user;
+        const QString path = user.storePath();
+        const QString dir = QFileInfo(path).path();
+        QVERIFY(QDir().mkpath(dir));
+        switch (store) {
+        case Store::File:
+        case Store::Unreadable: {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+            file.close();
+            if (store == Store::Unreadable)
+                QVERIFY(file.setPermissions(QFileDevice::Permissions()));
+            break;
+        }
+        case Store::Directory:
+            QVERIFY(QDir().mkpath(path));
+            break;
+        case Store::LinkLoop:
+            QVERIFY(QFile::link(QFileInfo(path).fileName(), path));
+            break;
+        }
+
+        {
+            OpenWindow w;
+            QVERIFY(w.show());
+            QCOMPARE(user.errors, errors);
+            const QList<int> positions{w.get<SpinButton>("laenge")->position(), w.get<SpinButton>("zahlen")->position(),
+                                       w.get<SpinButton>("Anzahl")->position()};
+            QCOMPARE(positions, shown);
+            QVERIFY(w.window->close());
+        }
+        QCOMPARE(user.errors, errors); // the close said nothing
+
+        const QStringList setAside = QDir(dir).entryList({QStringLiteral("vostraline.reg.beschaedigt-*")}, QDir::Files);
+        switch (afterClose) {
+        case AfterClose::Kept:
+            QVERIFY(setAside.isEmpty());
+            if (store == Store::Directory)
+                QVERIFY(QFileInfo(path).isDir());
+            else if (store == Store::LinkLoop)
+                QCOMPARE(QFileInfo(path).symLinkTarget(), path);
+            else if (store == Store::Unreadable)
+                QVERIFY(QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                        && readAll(path) == bytes);
+            else
+                QVERIFY(readAll(path) == bytes);
+            break;
+        case AfterClose::Saved:
+            QVERIFY(setAside.isEmpty());
+            QCOMPARE(storedValues(path), shown + QList<int>(3, 0));
+            if (bytes.contains(Foreign))
+                QVERIFY(readAll(path).contains(Foreign));
+            break;
+        case AfterClose::SetAside:
+            QCOMPARE(setAside.size(), 1);
+            QVERIFY(readAll(dir + QLatin1Char('/') + setAside.first()) == bytes);
+            QCOMPARE(storedValues(path), shown + QList<int>(3, 0));
+            break;
+        }
+    }
+};
+
+QTEST_MAIN(BadStoreTest)
+#include "BadStoreTest.moc"
