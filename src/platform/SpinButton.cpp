@@ -38,8 +38,12 @@ void SpinButton::setRange(int minimum, int maximum)
 qint16 SpinButton::position() const
 {
     if (m_realized && m_field) {
+        // Plain digits first: asking the locale costs more than a whole password,
+        // and a list of 3000 reads the length and the digits for each one.
         bool ok = false;
-        const int typed = QLocale().toInt(m_field->text(), &ok);
+        int typed = m_field->text().toInt(&ok);
+        if (!ok)
+            typed = QLocale().toInt(m_field->text(), &ok);
         if (ok && typed >= m_minimum && typed <= m_maximum)
             m_position = static_cast<qint16>(typed);
     }
