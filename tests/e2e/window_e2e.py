@@ -29,7 +29,7 @@ from pathlib import Path
 PROGRAM = None
 OUTPUT_DIR = None
 
-WAIT = 20.0  # seconds: the most that any one thing may take to happen
+WAIT = 15.0  # seconds: the most that any one thing may take to happen
 SCREEN = (1024, 768)
 
 MAIN_TITLE = "Passwort-Generator"
@@ -155,8 +155,17 @@ class Session:
     def __enter__(self):
         return self
 
-    def __exit__(self, *_):
+    def __exit__(self, exc_type, *_):
+        if exc_type is not None:
+            self.print_logs()
         self.close()
+
+    def print_logs(self):
+        """What the X server, openbox and the program said, for a failed test's report."""
+        for log in sorted(self.dir.glob("*.log")):
+            text = log.read_text(errors="replace").strip()
+            if text:
+                print(f"--- {log.name} (display {self.env.get('DISPLAY')}) ---\n{text[-3000:]}", file=sys.stderr)
 
     def close(self):
         for process in reversed(self.processes):
@@ -296,6 +305,8 @@ class Session:
 
     def read_store(self):
         """The stored values as name -> text after '='; checks the file's head."""
+        if not self.store_file().exists():
+            raise AssertionError(f"no store file at {self.store_file()}")
         lines = self.store_file().read_text(encoding="utf-8-sig").splitlines()
         if tuple(lines[:3]) != STORE_HEADER:
             raise AssertionError(f"unexpected head of the store file: {lines[:3]!r}")
@@ -415,9 +426,9 @@ class NextRun(WindowTestCase):
             ("length 20", ["20"], (290, 235), {"Laenge": 20}, password_pattern(20)),
             ("length 10, special character", ["10", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"],
              (240, 235), {"Laenge": 10, "Sonderzeichen": 1}, password_pattern(10, special=True)),
-            ("length 12, 3 digits, digits first, count 2",
-             ["12", "Tab", "3", "Tab", "2", "Tab", "Tab", "Tab", "space"],
-             (250, 260), {"Laenge": 12, "zahlen": 3, "Anzahl": 2, "zahlAnfang": 1}, None),
+            ("length 12, 3 digits, capital, digits first, count 2",
+             ["12", "Tab", "3", "Tab", "2", "Tab", "Tab", "space", "Tab", "space"],
+             (250, 260), {"Laenge": 12, "zahlen": 3, "Anzahl": 2, "GrosserAnfang": 1, "zahlAnfang": 1}, None),
         ]
         for name, keys, size, changed, next_password in cases:
             stored = {**DEFAULTS, **changed}
@@ -442,7 +453,8 @@ class NextRun(WindowTestCase):
                     listed = s.wait_selection("the list, selected", lambda t: t.count("\n") == stored["Anzahl"] - 1,
                                               selection="primary")
                     self.assertLines(listed, stored["Anzahl"], password_pattern(
-                        stored["Laenge"], stored["zahlen"], digits_first=bool(stored["zahlAnfang"])))
+                        stored["Laenge"], stored["zahlen"], special=bool(stored["Sonderzeichen"]),
+                        capital=bool(stored["GrosserAnfang"]), digits_first=bool(stored["zahlAnfang"])))
                     self.assertEqual(s.selection(), sentinel)
                 self.close(s, window, program)
                 self.assertStored(s, stored)
