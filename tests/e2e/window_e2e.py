@@ -41,7 +41,6 @@ CONSONANT = "[bcdfghjklmnpqrstvwxyz]"
 DIGIT = "[0-8]"
 SPECIAL = "[!#*_%&$]"
 
-SETTING_NAMES = ("Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang")
 DEFAULTS = {"Laenge": 8, "zahlen": 0, "Anzahl": 1, "Sonderzeichen": 0, "GrosserAnfang": 0, "zahlAnfang": 0}
 STORE_HEADER = ("Windows Registry Editor Version 5.00", "",
                 "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]")
@@ -128,8 +127,9 @@ class Session:
         self.home = self.dir / "home"
         self.config_home = self.dir / "config" if xdg_config_home else self.home / ".config"
         runtime = self.dir / "runtime"
-        for d in (self.home, self.config_home, runtime):
-            d.mkdir(parents=True, exist_ok=True)
+        # without XDG_CONFIG_HOME, $HOME/.config is left for the program to make
+        for d in (self.home, runtime) + ((self.config_home,) if xdg_config_home else ()):
+            d.mkdir(parents=True)
         runtime.chmod(0o700)
         self.processes = []
         self.env = {
@@ -146,7 +146,7 @@ class Session:
         try:
             self.display = self._start_x_server()
             self.env["DISPLAY"] = self.display
-            self.window_manager = self._start(["openbox", "--sm-disable"], "openbox")
+            self._start(["openbox", "--sm-disable"], "openbox")
             wait_until("openbox to manage the screen", lambda: self.x("wmctrl", "-m", check=False).returncode == 0)
         except BaseException:
             self.close()
@@ -208,8 +208,8 @@ class Session:
                 os.close(write_end)
 
     # X tools, each bounded in time
-    def x(self, *argv, check=True, stdin=None):
-        result = subprocess.run(argv, env=self.env, capture_output=True, text=True, input=stdin, timeout=WAIT)
+    def x(self, *argv, check=True):
+        result = subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=WAIT)
         if check and result.returncode != 0:
             raise AssertionError(f"{' '.join(argv)} failed: {result.stderr.strip()}")
         return result
@@ -313,8 +313,10 @@ class Session:
         values = {}
         for line in lines[3:]:
             if line.strip():
-                name, data = re.fullmatch(r'"([^"]+)"=(.*)', line).groups()
-                values[name] = data
+                value = re.fullmatch(r'"([^"]+)"=(.*)', line)
+                if not value:
+                    raise AssertionError(f"unexpected line in the store file: {line!r}")
+                values[value[1]] = value[2]
         return values
 
 
