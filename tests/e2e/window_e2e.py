@@ -41,6 +41,10 @@ CONSONANT = "[bcdfghjklmnpqrstvwxyz]"
 DIGIT = "[0-8]"
 SPECIAL = "[!#*_%&$]"
 
+# window functions of _MOTIF_WM_HINTS; bit 0 ("all") inverts the others
+MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 0x08, 0x10, 0x20
+MWM_FUNC_ALL_SET = 0x3e
+
 DEFAULTS = {"Laenge": 8, "zahlen": 0, "Anzahl": 1, "Sonderzeichen": 0, "GrosserAnfang": 0, "zahlAnfang": 0}
 STORE_HEADER = ("Windows Registry Editor Version 5.00", "",
                 "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]")
@@ -255,6 +259,15 @@ class Session:
                             self.x("xprop", "-id", str(window), "_NET_FRAME_EXTENTS", check=False).stdout)
         return tuple(map(int, extents.groups())) if extents else None
 
+    def motif_functions(self, window):
+        """The window functions the program asks the window manager for (_MOTIF_WM_HINTS)."""
+        hints = re.search(r"= (0x[0-9a-f]+), (0x[0-9a-f]+)",
+                          self.x("xprop", "-id", str(window), "_MOTIF_WM_HINTS", check=False).stdout)
+        if not hints or not int(hints[1], 16) & 1:  # no functions given: all of them
+            return MWM_FUNC_ALL_SET
+        functions = int(hints[2], 16)
+        return MWM_FUNC_ALL_SET & ~functions if functions & 1 else functions
+
     def wait_outer_size(self, window, size):
         return wait_until(f"outer size {size}", lambda: self.outer_size(window), lambda s: s == size)
 
@@ -365,6 +378,10 @@ class FirstStart(WindowTestCase):
                 wait_until("openbox to frame the window", lambda: s.frame_extents(window),
                            lambda frame: frame is not None and frame[2] > 0)
                 s.wait_outer_size(window, (250, 235))
+                # a close button, no minimise or maximise (openbox draws those two all the same)
+                functions = s.motif_functions(window)
+                self.assertTrue(functions & MWM_FUNC_CLOSE, f"functions {functions:#x}")
+                self.assertFalse(functions & (MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE), f"functions {functions:#x}")
                 if screenshot and OUTPUT_DIR:
                     s.screenshot(Path(OUTPUT_DIR) / screenshot)
 
