@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 Form::Form(QWidget *parent) : QWidget(parent), m_clientArea(new ClientAreaLayout(this))
 {
@@ -17,21 +19,26 @@ Form::Form(QWidget *parent) : QWidget(parent), m_clientArea(new ClientAreaLayout
 
 QMargins Form::frameMargins() const
 {
-    // Known only once a window manager has framed the window; none before.
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(),
-            outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+    // Asked of the platform window each time: QWidget's own frame geometry is only
+    // refreshed when the window moves. Before the window manager has framed the
+    // window there is no frame; a frame still being built can read as negative.
+    const QWindow *window = windowHandle();
+    if (!window)
+        return {};
+    const QMargins m = window->frameMargins();
+    return {qMax(0, m.left()), qMax(0, m.top()), qMax(0, m.right()), qMax(0, m.bottom())};
 }
 
 int Form::outerWidth() const
 {
-    return frameGeometry().width();
+    const QMargins frame = frameMargins();
+    return width() + frame.left() + frame.right();
 }
 
 int Form::outerHeight() const
 {
-    return frameGeometry().height();
+    const QMargins frame = frameMargins();
+    return height() + frame.top() + frame.bottom();
 }
 
 void Form::setOuterWidth(int width)
@@ -103,9 +110,11 @@ void Form::centreOnScreen()
     if (!s)
         return;
     const QRect area = s->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.left() + qMax(0, (area.width() - outer.width()) / 2),
-         area.top() + qMax(0, (area.height() - outer.height()) / 2));
+    const QMargins frame = frameMargins();
+    const int left = area.left() + qMax(0, (area.width() - outerWidth()) / 2);
+    const int top = area.top() + qMax(0, (area.height() - outerHeight()) / 2);
+    // Placed by the client area, so that Qt's own idea of the frame does not matter.
+    setGeometry(left + frame.left(), top + frame.top(), width(), height());
 }
 
 void Form::followFrame()
@@ -120,6 +129,17 @@ void Form::followFrame()
         m_centreWithFrame = false;
         centreOnScreen();
     }
+}
+
+bool Form::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    // The window manager tells the frame it draws in a property of the window
+    // (_NET_FRAME_EXTENTS), and no Qt event follows a change of it.
+    constexpr quint8 xcbPropertyNotify = 28;
+    if (eventType == "xcb_generic_event_t"
+        && (static_cast<const quint8 *>(message)[0] & 0x7f) == xcbPropertyNotify)
+        QTimer::singleShot(0, this, &Form::followFrame);
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 bool Form::event(QEvent *event)
