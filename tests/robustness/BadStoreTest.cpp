@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Store { File, Directory, LinkLoop, Unreadable };
+enum class Store { File, Directory, DanglingLink, LinkLoop, Unreadable };
 // What is at the store's place once the window has closed.
 enum class AfterClose {
     Kept,     // exactly what was there
@@ -125,6 +125,8 @@ private slots:
             << AfterClose::SetAside;
         QTest::newRow("a directory") << Store::Directory << QByteArray() << QStringList() << initial
                                      << AfterClose::Kept;
+        QTest::newRow("a link to a missing file") << Store::DanglingLink << QByteArray() << QStringList() << initial
+                                                  << AfterClose::Saved;
         QTest::newRow("no permission")
             << Store::Unreadable << Header + TwelveTwoOne << QStringList() << initial << AfterClose::Kept;
     }
@@ -155,6 +157,9 @@ private slots:
         }
         case Store::Directory:
             QVERIFY(QDir().mkpath(path));
+            break;
+        case Store::DanglingLink:
+            QVERIFY(QFile::link(QStringLiteral("elsewhere.reg"), path));
             break;
         case Store::LinkLoop:
             QVERIFY(QFile::link(QFileInfo(path).fileName(), path));
@@ -188,6 +193,8 @@ private slots:
             break;
         case AfterClose::Saved:
             QVERIFY(setAside.isEmpty());
+            if (store == Store::DanglingLink) // written where the link leads
+                QVERIFY(QFileInfo(path).isSymLink() && QFileInfo::exists(dir + QStringLiteral("/elsewhere.reg")));
             QCOMPARE(storedValues(path), shown + QList<int>(3, 0));
             if (bytes.contains(Foreign))
                 QVERIFY(readAll(path).contains(Foreign));
