@@ -16,7 +16,9 @@ std::optional<QString> decode(const QByteArray &data)
     const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(data);
     QStringDecoder decoder(bom.value_or(QStringConverter::Utf8));
     QString text = decoder.decode(data);
-    if (!decoder.hasError())
+    // The UTF-16 decoder passes a lone surrogate through; written back as UTF-8 it
+    // would become another character, so such a file is no store of ours either.
+    if (!decoder.hasError() && text.isValidUtf16())
         return text;
     // REGEDIT4 files come in the Windows code page; a damaged version 5 file must not.
     if (!bom && data.startsWith(Version4Header.toLatin1())) {

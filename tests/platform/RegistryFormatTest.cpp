@@ -226,6 +226,11 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"BadUtf8", storeFile("\"a\"=\"\xc3\x28\"\n")},
         DamagedCase{"Utf16WithoutBom",
                     QStringEncoder(QStringConverter::Utf16LE).encode(u"Windows Registry Editor Version 5.00\n"_s)},
+        DamagedCase{"Utf16LoneSurrogate",
+                    QByteArray("\xff\xfe", 2) + QStringEncoder(QStringConverter::Utf16LE)
+                                                     .encode(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRE"_s)
+                        + QByteArray("\x4e\xdc", 2)
+                        + QStringEncoder(QStringConverter::Utf16LE).encode(u"T_USER\\Software]\r\n"_s)},
         DamagedCase{"Binary", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10)},
         DamagedCase{"TooLarge",
                     storeFile("\"a\"=dword:00000001\n") + QByteArray(RegistryFormat::MaxFileSize, '\n')}),
