@@ -12,7 +12,7 @@ namespace {
 
 const QString CurrentUserRoot = u"HKEY_CURRENT_USER"_s;
 
-[[noreturn]] void fail(QString message, const QString &name)
+[[noreturn]] void fail(const QString &message, const QString &name)
 {
     throw RegistryError(message.arg(name).toUtf8().toStdString());
 }

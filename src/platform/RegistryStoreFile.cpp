@@ -11,7 +11,10 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <cerrno>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -58,8 +61,13 @@ RegistryStoreFile::RegistryStoreFile(const QString &path)
 RegistryStoreFile::Contents RegistryStoreFile::load() const
 {
     const QFileInfo info(m_path);
-    if (!info.exists())
-        return {State::Missing, {}};
+    if (!info.exists()) {
+        // A link that leads round in a circle is there but cannot be read; a save
+        // must not replace it.
+        struct stat status;
+        const bool loop = ::stat(QFile::encodeName(m_path).constData(), &status) != 0 && errno == ELOOP;
+        return {loop ? State::Unreadable : State::Missing, {}};
+    }
     // isFile() keeps a directory or a FIFO at the path from being read.
     QFile file(m_path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 
 #include <unistd.h>
 
@@ -27,6 +28,14 @@ const QByteArray TwelveTwoOne = "\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:000
                                 "\"Sonderzeichen\"=dword:00000000\n\"GrosserAnfang\"=dword:00000000\n"
                                 "\"zahlAnfang\"=dword:00000000\n";
 const QByteArray Foreign = "\"Fremd\"=hex(1234):01,02,03\n";
+
+// Another value's name with half of a UTF-16 surrogate pair: no text at all.
+QByteArray unpairedSurrogate()
+{
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    return QByteArray("\xff\xfe") + QByteArray(utf16.encode(QString::fromLatin1(Header + TwelveTwoOne + "\"Fremd")))
+        + QByteArray("\x00\xd8", 2) + QByteArray(utf16.encode(QStringLiteral("\"=dword:00000001\n")));
+}
 
 QString getFailed(const char *name)
 {
@@ -123,10 +132,14 @@ private slots:
         QTest::newRow("too large to be a store")
             << Store::File << Header + comments(5 << 20) + TwelveTwoOne << QStringList() << initial
             << AfterClose::SetAside;
+        QTest::newRow("UTF-16 with an unpaired surrogate")
+            << Store::File << unpairedSurrogate() << QStringList() << initial << AfterClose::SetAside;
         QTest::newRow("a directory") << Store::Directory << QByteArray() << QStringList() << initial
                                      << AfterClose::Kept;
         QTest::newRow("a link to a missing file") << Store::DanglingLink << QByteArray() << QStringList() << initial
                                                   << AfterClose::Saved;
+        QTest::newRow("a symbolic link loop") << Store::LinkLoop << QByteArray() << QStringList() << initial
+                                              << AfterClose::Kept;
         QTest::newRow("no permission")
             << Store::Unreadable << Header + TwelveTwoOne << QStringList() << initial << AfterClose::Kept;
     }
