@@ -1,7 +1,5 @@
 #include "WindowTestSupport.h"
 
-#include "platform/Registry.h"
-#include "platform/RegistryError.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +8,6 @@
 
 namespace {
 
-const QString key = QStringLiteral("\\Software\\Korvel\\vostraline");
-const QStringList valueNames{"Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang"};
 
 void writeStore(const TestUser &user, const QString &values)
 {
@@ -28,24 +24,8 @@ QString dwords(int laenge, int zahlen, int anzahl, int sonder = 0, int gross = 0
     QString text;
     const int values[] = {laenge, zahlen, anzahl, sonder, gross, nr};
     for (int i = 0; i < 6; ++i)
-        text += QStringLiteral("\"%1\"=dword:%2\n").arg(valueNames[i]).arg(quint32(values[i]), 8, 16, QLatin1Char('0'));
+        text += QStringLiteral("\"%1\"=dword:%2\n").arg(storedValueNames[i]).arg(quint32(values[i]), 8, 16, QLatin1Char('0'));
     return text;
-}
-
-// The six values as stored, or an empty list when any is not a number.
-QList<int> storedValues(const TestUser &user)
-{
-    Registry registry(user.storePath());
-    if (!registry.openKeyReadOnly(key))
-        return {};
-    QList<int> values;
-    try {
-        for (const QString &name : valueNames)
-            values << registry.readInteger(name);
-    } catch (const RegistryError &) {
-        return {};
-    }
-    return values;
 }
 
 } // namespace
@@ -65,7 +45,7 @@ private slots:
         QCOMPARE(w.field("Edit1")->text(), QStringLiteral("8"));
         QVERIFY(!QFile::exists(user.storePath()));
         QVERIFY(w.window->close());
-        QCOMPARE(storedValues(user), (QList<int>{8, 0, 1, 0, 0, 0}));
+        QCOMPARE(storedValues(user.storePath()), (QList<int>{8, 0, 1, 0, 0, 0}));
     }
 
     void settingsComeBackInTheNextRun()
@@ -81,7 +61,7 @@ private slots:
             w.checkBox("nr")->setChecked(true);
             QVERIFY(w.window->close());
         }
-        QCOMPARE(storedValues(user), (QList<int>{14, 3, 1000, 1, 0, 1}));
+        QCOMPARE(storedValues(user.storePath()), (QList<int>{14, 3, 1000, 1, 0, 1}));
         OpenWindow w;
         QVERIFY(w.show());
         QCOMPARE(w.field("Edit1")->text(), QStringLiteral("14"));
@@ -139,7 +119,7 @@ private slots:
         QCOMPARE(seen, shown);
         QCOMPARE(w.field("Edit3")->text(), QString::number(shown[1]));
         QVERIFY(w.window->close());
-        QCOMPARE(storedValues(user), savedAgain);
+        QCOMPARE(storedValues(user.storePath()), savedAgain);
     }
 
     void faultyValueIsReportedBeforeTheWindow_data()
@@ -193,7 +173,7 @@ private slots:
         QCOMPARE(w->checkBox("Sonder")->text(), QStringLiteral("Sonderzeichen"));
 
         QVERIFY(w->window->close());
-        QCOMPARE(storedValues(user), (QList<int>{length, digits, 1, 0, 0, 0}));
+        QCOMPARE(storedValues(user.storePath()), (QList<int>{length, digits, 1, 0, 0, 0}));
     }
 
     void failedSaveKeepsTheWindowOpenUntilACloseSucceeds()
@@ -214,9 +194,9 @@ private slots:
             holder.kill();
             holder.waitForFinished();
         }
-        QCOMPARE(storedValues(user), (QList<int>{11, 0, 1, 0, 0, 0}));
+        QCOMPARE(storedValues(user.storePath()), (QList<int>{11, 0, 1, 0, 0, 0}));
         QVERIFY(w.window->close());
-        QCOMPARE(storedValues(user), (QList<int>{13, 0, 1, 0, 0, 0}));
+        QCOMPARE(storedValues(user.storePath()), (QList<int>{13, 0, 1, 0, 0, 0}));
     }
 };
 

@@ -4,6 +4,8 @@
 #include "generator/SystemRandomSource.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
+#include "platform/Registry.h"
+#include "platform/RegistryError.h"
 #include "platform/SpinButton.h"
 
 #include <QCheckBox>
@@ -100,6 +102,25 @@ struct OpenWindow
 inline QString clipboardText()
 {
     return QGuiApplication::clipboard()->text();
+}
+
+inline const QString storeKey = QStringLiteral("\\Software\\Korvel\\vostraline");
+inline const QStringList storedValueNames{"Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang"};
+
+// The six values as the store at path holds them, or none when any cannot be read.
+inline QList<int> storedValues(const QString &path)
+{
+    Registry registry(path);
+    if (!registry.openKeyReadOnly(storeKey))
+        return {};
+    QList<int> values;
+    try {
+        for (const QString &name : storedValueNames)
+            values << registry.readInteger(name);
+    } catch (const RegistryError &) {
+        return {};
+    }
+    return values;
 }
 
 // Selects the field's text and types over it, as a user does.

@@ -20,8 +20,6 @@ enum class AfterClose {
     SetAside, // the damaged file renamed beside a fresh one
 };
 
-const QString Key = QStringLiteral("\\Software\\Korvel\\vostraline");
-const QStringList ValueNames{"Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang"};
 const QByteArray Header = "Windows Registry Editor Version 5.00\n\n"
                           "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n";
 const QByteArray TwelveTwoOne = "\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:00000002\n\"Anzahl\"=dword:00000001\n"
@@ -56,22 +54,6 @@ QByteArray comments(qsizetype size)
 {
     const QByteArray line = "; " + QByteArray(76, 'x') + '\n';
     return line.repeated(size / line.size());
-}
-
-// The six values as the store holds them, or none when any cannot be read.
-QList<int> storedValues(const QString &path)
-{
-    Registry registry(path);
-    if (!registry.openKeyReadOnly(Key))
-        return {};
-    QList<int> values;
-    try {
-        for (const QString &name : ValueNames)
-            values << registry.readInteger(name);
-    } catch (const RegistryError &) {
-        return {};
-    }
-    return values;
 }
 
 QByteArray readAll(const QString &path)
