@@ -20,7 +20,6 @@ public:
     explicit SpinButton(QWidget *parent = nullptr);
 
     void setBuddy(QLineEdit *field);
-    QLineEdit *buddy() const { return m_field; }
 
     void setRange(int minimum, int maximum);
     int minimum() const { return m_minimum; }
@@ -38,7 +37,6 @@ public:
     // runs even when the text stays the same, so everything that follows the
     // field is brought in line before the window appears.
     void realize();
-    bool isRealized() const { return m_realized; }
 
     QString textFor(int position) const;
 
