@@ -1,6 +1,6 @@
 // Any bytes as a store file: the reader must neither crash nor hang, and
 // whatever it accepts must write back to a file that reads as the same values.
-#include "platform/RegistryFormat.h"
+#include "store/RegistryFormat.h"
 
 #include <cstdint>
 #include <cstdio>

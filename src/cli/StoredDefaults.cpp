@@ -1,8 +1,8 @@
 #include "cli/StoredDefaults.h"
 
-#include "platform/Registry.h"
-#include "platform/RegistryError.h"
-#include "platform/RegistryStoreFile.h"
+#include "store/Registry.h"
+#include "store/RegistryError.h"
+#include "store/RegistryStoreFile.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "cli/PasswordWriter.h"
 #include "cli/StoredDefaults.h"
 #include "generator/SystemRandomSource.h"
-#include "platform/Registry.h"
+#include "store/Registry.h"
 
 #include <QCoreApplication>
 

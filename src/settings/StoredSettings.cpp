@@ -1,6 +1,6 @@
 #include "settings/StoredSettings.h"
 
-#include "platform/Registry.h"
+#include "store/Registry.h"
 #include "platform/SpinButton.h"
 
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 #include "generator/SystemRandomSource.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
-#include "platform/Registry.h"
-#include "platform/RegistryError.h"
+#include "store/Registry.h"
+#include "store/RegistryError.h"
 #include "platform/SpinButton.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "app/WindowTestSupport.h"
 
-#include "platform/Registry.h"
-#include "platform/RegistryError.h"
+#include "store/Registry.h"
+#include "store/RegistryError.h"
 
 #include <QDir>
 #include <QFile>

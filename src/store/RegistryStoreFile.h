@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RegistryDocument.h"
+#include "store/RegistryDocument.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "platform/RegistryFormat.h"
+#include "store/RegistryFormat.h"
 
 #include <QStringDecoder>
 #include <QHash>

@@ -1,5 +1,5 @@
-#include "platform/RegistryFormat.h"
-#include "platform/RegistryTestStore.h"
+#include "store/RegistryFormat.h"
+#include "store/RegistryTestStore.h"
 
 #include <QStringEncoder>
 

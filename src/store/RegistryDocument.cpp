@@ -1,4 +1,4 @@
-#include "platform/RegistryDocument.h"
+#include "store/RegistryDocument.h"
 
 bool RegistryDocument::sameName(const QString &a, const QString &b)
 {

@@ -1,7 +1,7 @@
-#include "platform/Registry.h"
+#include "store/Registry.h"
 
-#include "platform/RegistryError.h"
-#include "platform/RegistryStoreFile.h"
+#include "store/RegistryError.h"
+#include "store/RegistryStoreFile.h"
 
 #include <QDir>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "platform/RegistryValue.h"
+#include "store/RegistryValue.h"
 
 #include <QtEndian>
 

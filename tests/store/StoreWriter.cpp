@@ -8,8 +8,8 @@
 // It starts writing when a line arrives on its standard input, so that a test can
 // let several begin together. Exit code 1 and the message on a RegistryError.
 
-#include "platform/Registry.h"
-#include "platform/RegistryError.h"
+#include "store/Registry.h"
+#include "store/RegistryError.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "platform/RegistryTestStore.h"
+#include "store/RegistryTestStore.h"
 
 #include <QProcess>
 

@@ -1,6 +1,6 @@
-#include "platform/RegistryStoreFile.h"
+#include "store/RegistryStoreFile.h"
 
-#include "platform/RegistryFormat.h"
+#include "store/RegistryFormat.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
-#include "platform/Registry.h"
-#include "platform/RegistryError.h"
-#include "platform/RegistryTestStore.h"
+#include "store/Registry.h"
+#include "store/RegistryError.h"
+#include "store/RegistryTestStore.h"
 
 #include <QFile>
 #include <QLockFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RegistryValue.h"
+#include "store/RegistryValue.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RegistryFormat.h"
+#include "store/RegistryFormat.h"
 
 #include <QByteArray>
 #include <QDir>
