@@ -1,5 +1,6 @@
 #include "app/Tfmain.h"
 
+#include "app/StrengthText.h"
 #include "generator/CharacterSets.h"
 #include "generator/Composition.h"
 #include "generator/Strength.h"
@@ -10,6 +11,8 @@
 #include "platform/LiteralCaption.h"
 #include "platform/SecretClipboard.h"
 #include "platform/SpinButton.h"
+#include "settings/Settings.h"
+#include "settings/SettingsTarget.h"
 #include "settings/StoredSettings.h"
 
 #include <QApplication>
@@ -59,14 +62,40 @@ QCheckBox *makeCheckBox(QWidget *parent, const char *name, QRect geometry, const
 }
 
 SpinButton *makeSpinButton(QWidget *parent, const char *name, QPoint at, QLineEdit *field,
-                           int minimum, int maximum, int position)
+                           SettingRange range, int position)
 {
     auto *spin = make<SpinButton>(parent, name, {at, QSize(15, 21)});
     spin->setBuddy(field);
-    spin->setRange(minimum, maximum);
+    spin->setRange(range.minimum, range.maximum);
     spin->setPosition(position);
     return spin;
 }
+
+// The load applies the stored values straight to the controls, so every
+// change event they raise runs before the next value is read.
+class ControlsTarget final : public SettingsTarget
+{
+public:
+    ControlsTarget(SpinButton &laenge, SpinButton &zahlen, SpinButton &anzahl, QCheckBox &sonder,
+                   QCheckBox &gross, QCheckBox &nr)
+        : m_laenge(laenge), m_zahlen(zahlen), m_anzahl(anzahl), m_sonder(sonder), m_gross(gross), m_nr(nr)
+    {
+    }
+    void setLength(qint16 position) override { m_laenge.setPosition(position); }
+    void setDigits(qint16 position) override { m_zahlen.setPosition(position); }
+    void setCount(qint16 position) override { m_anzahl.setPosition(position); }
+    void setSpecial(bool on) override { m_sonder.setChecked(on); }
+    void setCapital(bool on) override { m_gross.setChecked(on); }
+    void setDigitsFirst(bool on) override { m_nr.setChecked(on); }
+
+private:
+    SpinButton &m_laenge;
+    SpinButton &m_zahlen;
+    SpinButton &m_anzahl;
+    QCheckBox &m_sonder;
+    QCheckBox &m_gross;
+    QCheckBox &m_nr;
+};
 
 } // namespace
 
@@ -127,19 +156,20 @@ void Tfmain::buildControls()
     Beispiel->adjustSize();
 
     Edit1 = make<QLineEdit>(GroupBox1, "Edit1", {50, 15, 26, 21});
-    laenge = makeSpinButton(GroupBox1, "laenge", {76, 15}, Edit1, 3, 20, 8);
+    laenge = makeSpinButton(GroupBox1, "laenge", {76, 15}, Edit1, SettingRanges::length, 8);
     Edit1->setText(QStringLiteral("8"));
     Edit2 = make<QLineEdit>(GroupBox1, "Edit2", {50, 59, 26, 21});
-    Anzahl = makeSpinButton(GroupBox1, "Anzahl", {76, 59}, Edit2, 1, 3000, 1);
+    Anzahl = makeSpinButton(GroupBox1, "Anzahl", {76, 59}, Edit2, SettingRanges::count, 1);
     Edit2->setText(QStringLiteral("1"));
     create = make<QPushButton>(GroupBox1, "create", {100, 55, 75, 25});
     create->setText(literalCaption(QStringLiteral("Erstellen")));
     setDefaultButton(create);
     Edit3 = make<QLineEdit>(GroupBox1, "Edit3", {50, 37, 26, 21});
-    zahlen = makeSpinButton(GroupBox1, "zahlen", {76, 37}, Edit3, 0, 5, 0);
+    zahlen = makeSpinButton(GroupBox1, "zahlen", {76, 37}, Edit3, SettingRanges::digits, 0);
     Edit3->setText(QStringLiteral("0"));
 
     Gross = makeCheckBox(GroupBox1, "Gross", {10, 80, 111, 21}, QStringLiteral("1. Grossbuchstabe"));
+    // The caption users know, misspelling included: leave it as it is.
     nr = makeCheckBox(GroupBox1, "nr", {10, 96, 116, 17}, QStringLiteral("Zahlen am Anfrang"));
     Sonder = makeCheckBox(GroupBox1, "Sonder", {10, 110, 201, 17}, QStringLiteral("Sonderzeichen"));
 
@@ -222,12 +252,25 @@ void Tfmain::wireEvents()
     for (QCheckBox *box : {Gross, nr, Sonder})
         m_connections.push_back(connect(box, &QCheckBox::toggled, this, on(&Tfmain::GrossClick)));
     setCloseHandler([this] { FormClose(); });
+    setFirstShowingHandler([this] { realizeSpinButtons(); });
+}
+
+// The first showing: the fields take up their spin buttons' positions in the
+// order the layout lists them, length, count, digits. A field whose text
+// changes runs its handler, so a stored length, count or digit count sizes
+// the window, and the digits are clamped under the stored length, before
+// the window comes into view.
+void Tfmain::realizeSpinButtons()
+{
+    for (SpinButton *spin : {laenge, Anzahl, zahlen})
+        ErrorReport::guarded([spin] { spin->realize(); });
 }
 
 void Tfmain::FormCreate()
 {
     ErgebnisAnordnen();
-    StoredSettings::load(settingsControls());
+    ControlsTarget controls(*laenge, *zahlen, *Anzahl, *Sonder, *Gross, *nr);
+    StoredSettings::load(controls);
     if (Anzahl->position() == 1)
         createClick();
     Sonder->setText(literalCaption(QStringLiteral("Sonderzeichen (%1)").arg(QLatin1String(Sonderliste))));
@@ -236,24 +279,28 @@ void Tfmain::FormCreate()
 
 void Tfmain::FormClose()
 {
-    StoredSettings::save(settingsControls());
+    StoredSettings::save({laenge->position(), zahlen->position(), Anzahl->position(), Sonder->isChecked(),
+                          Gross->isChecked(), nr->isChecked()});
 }
 
 void Tfmain::createClick()
 {
     m_random->reinitialise();
+    // Nothing can change the settings between two passwords of one run, so
+    // they are read once.
+    const PasswordSettings settings = currentSettings();
     const int count = Anzahl->position();
     if (count == 1) {
-        Ziel->setText(PasswortErzeugen());
+        Ziel->setText(PasswortErzeugen(settings));
         clbuttonClick();
         return;
     }
-    // Nothing can look at the list between two passwords of one run, so it is
-    // filled in one step rather than line by line.
+    // Nor can anything look at the list in between, so it is filled in one
+    // step rather than line by line.
     QStringList lines;
     lines.reserve(qMax(0, count));
     for (int i = 0; i < count; ++i)
-        lines.append(PasswortErzeugen());
+        lines.append(PasswortErzeugen(settings));
     pwliste->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
@@ -262,6 +309,7 @@ void Tfmain::clbuttonClick()
     copyFieldAsSecret(Ziel);
 }
 
+// For both zahlen and Anzahl.
 void Tfmain::AnzahlClick()
 {
     ErgebnisAnordnen();
@@ -272,19 +320,22 @@ void Tfmain::Edit2Change()
     ErgebnisAnordnen();
 }
 
+// For both Edit1 (length) and Edit3 (digits).
 void Tfmain::Edit1Change()
 {
     setOuterWidth(laenge->position() * 5 + 190);
     if (outerWidth() < 240)
         setOuterWidth(250);
-    if (zahlen->position() > laenge->position())
-        zahlen->setPosition(laenge->position() / 2); // runs this handler once more, nested
-    showSample(PasswortErzeugen());
+    const int digits = digitsUnderLength(zahlen->position(), laenge->position());
+    if (digits != zahlen->position())
+        zahlen->setPosition(digits); // runs this handler once more, nested
+    showSample();
 }
 
+// For all three check boxes: Gross, nr and Sonder.
 void Tfmain::GrossClick()
 {
-    showSample(PasswortErzeugen());
+    showSample();
 }
 
 void Tfmain::ErgebnisAnordnen()
@@ -300,9 +351,9 @@ void Tfmain::ErgebnisAnordnen()
     }
 }
 
-QString Tfmain::PasswortErzeugen()
+QString Tfmain::PasswortErzeugen(const PasswordSettings &settings)
 {
-    return QString::fromLatin1(composePassword(currentSettings(), *m_random));
+    return QString::fromLatin1(composePassword(settings, *m_random));
 }
 
 PasswordSettings Tfmain::currentSettings() const
@@ -310,17 +361,13 @@ PasswordSettings Tfmain::currentSettings() const
     return {laenge->position(), zahlen->position(), Sonder->isChecked(), Gross->isChecked(), nr->isChecked()};
 }
 
-SettingsControls Tfmain::settingsControls() const
+void Tfmain::showSample()
 {
-    return {*laenge, *zahlen, *Anzahl, *Sonder, *Gross, *nr};
-}
-
-void Tfmain::showSample(const QString &sample)
-{
-    Beispiel->setText(sample);
+    const PasswordSettings settings = currentSettings();
+    Beispiel->setText(PasswortErzeugen(settings));
     Beispiel->adjustSize();
     // How strong a password of these settings is, wherever one is shown.
-    const QString strength = QString::fromStdString(strengthText(currentSettings()));
+    const QString strength = strengthText(passwordEntropyBits(settings));
     Beispiel->setToolTip(strength);
     Ziel->setToolTip(strength);
 }

@@ -18,7 +18,6 @@ class QStatusBar;
 class QToolButton;
 class SpinButton;
 struct PasswordSettings;
-struct SettingsControls;
 
 // The program's one window. The controls hold the settings and every result;
 // the handlers read them at the moment they need them and keep no copy.
@@ -66,14 +65,14 @@ private:
     QCheckBox *nr;
     QCheckBox *Sonder;
 
-    QString PasswortErzeugen();
+    QString PasswortErzeugen(const PasswordSettings &settings);
     void ErgebnisAnordnen();
 
     PasswordSettings currentSettings() const;
-    SettingsControls settingsControls() const;
     void buildControls();
     void wireEvents();
-    void showSample(const QString &sample);
+    void realizeSpinButtons();
+    void showSample();
 
     std::unique_ptr<RandomSource> m_random;
     std::vector<QMetaObject::Connection> m_connections;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generator/PasswordSettings.h"
+#include "settings/Settings.h"
 
 #include <QtGlobal>
 
@@ -13,10 +14,10 @@ struct CliOptions
 
 // The window's ranges; the count has no window to grow, so it goes far beyond the window's 3000.
 namespace CliLimits {
-inline constexpr int minLength = 3;
-inline constexpr int maxLength = 20;
-inline constexpr int minDigits = 0;
-inline constexpr int maxDigits = 5;
+inline constexpr int minLength = SettingRanges::length.minimum;
+inline constexpr int maxLength = SettingRanges::length.maximum;
+inline constexpr int minDigits = SettingRanges::digits.minimum;
+inline constexpr int maxDigits = SettingRanges::digits.maximum;
 inline constexpr qint64 minCount = 1;
 inline constexpr qint64 maxCount = 1'000'000'000'000;
 } // namespace CliLimits

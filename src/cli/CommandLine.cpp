@@ -60,6 +60,12 @@ CommandLineResult failure(const QString &message)
 
 CommandLineResult parseCommandLine(const QStringList &arguments, const CliOptions &defaults)
 {
+    return parseCommandLine(arguments, [&defaults] { return defaults; });
+}
+
+CommandLineResult parseCommandLine(const QStringList &arguments,
+                                   const std::function<CliOptions()> &defaults)
+{
     const QString number = QStringLiteral("N");
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Zeigt diese Hilfe an."));
@@ -103,11 +109,6 @@ CommandLineResult parseCommandLine(const QStringList &arguments, const CliOption
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    parser.setApplicationDescription(
-        QStringLiteral("Gibt Passwörter aus, eines je Zeile, gebildet wie im Passwortgenerator.\n"
-                       "Was nicht angegeben ist, kommt aus den gespeicherten Einstellungen des "
-                       "Fensters;\nderzeit: %1.")
-            .arg(describeDefaults(defaults)));
     parser.addOptions({help, version, length, digits, count});
     for (const Switch &s : switches)
         parser.addOptions({s.on, s.off});
@@ -115,6 +116,11 @@ CommandLineResult parseCommandLine(const QStringList &arguments, const CliOption
     if (!parser.parse(arguments))
         return failure(parser.errorText());
     if (parser.isSet(help)) {
+        parser.setApplicationDescription(
+            QStringLiteral("Gibt Passwörter aus, eines je Zeile, gebildet wie im Passwortgenerator.\n"
+                           "Was nicht angegeben ist, kommt aus den gespeicherten Einstellungen des "
+                           "Fensters;\nderzeit: %1.")
+                .arg(describeDefaults(defaults())));
         CommandLineResult result;
         result.action = CommandLineResult::Action::ShowHelp;
         result.text = parser.helpText();
@@ -130,7 +136,7 @@ CommandLineResult parseCommandLine(const QStringList &arguments, const CliOption
                            .arg(parser.positionalArguments().constFirst()));
 
     CommandLineResult result;
-    result.options = defaults;
+    result.options = defaults();
     PasswordSettings &settings = result.options.settings;
     QString error;
     if (parser.isSet(length)) {
@@ -150,9 +156,9 @@ CommandLineResult parseCommandLine(const QStringList &arguments, const CliOption
             return failure(QStringLiteral("Die Zahl der Ziffern (%1) ist größer als die Länge (%2).")
                                .arg(settings.digits)
                                .arg(settings.length));
-    } else if (settings.digits > settings.length) {
-        // Stored digits that a shorter length cannot hold: the window's own rule.
-        settings.digits = settings.length / 2;
+    } else {
+        // Stored digits that a shorter length given here cannot hold: the window's own rule.
+        settings.digits = digitsUnderLength(settings.digits, settings.length);
     }
     if (parser.isSet(count)) {
         const auto value = readNumber(parser.value(count), QStringLiteral("Anzahl"),

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The outcome of reading the arguments: what to do, with what, or why not.
 struct CommandLineResult
 {
@@ -15,6 +17,10 @@ struct CommandLineResult
     QString text;       // the help, the version line or the one-line German error
 };
 
-// Reads the arguments (the program's name first) over the given defaults.
+// Reads the arguments (the program's name first) over the defaults, which it
+// asks for only when it needs them: for a run and for the help's current
+// values, never for the version.
 // Needs a QCoreApplication for the help text and for German parser messages.
+CommandLineResult parseCommandLine(const QStringList &arguments,
+                                   const std::function<CliOptions()> &defaults);
 CommandLineResult parseCommandLine(const QStringList &arguments, const CliOptions &defaults);

@@ -10,7 +10,8 @@ struct StoredDefaults
     QString warning; // German, one line; empty when the store was fine or absent
 };
 
-// The window's stored settings in the store file at storePath, as defaults,
-// read without ever creating or writing the store. No store or no key: the
-// window's initial values. A damaged file or value: the initial values and a warning.
+// What the window would show at its start from the store at storePath, as
+// the defaults of the command line; the store is read only, never created
+// or written. A damaged store or value: a warning, and the values read
+// before the fault stay, as in the window.
 StoredDefaults readStoredDefaults(const QString &storePath);

@@ -3,7 +3,7 @@
 #include "cli/PasswordWriter.h"
 #include "cli/StoredDefaults.h"
 #include "generator/SystemRandomSource.h"
-#include "store/Registry.h"
+#include "settings/StoredSettings.h"
 
 #include <QCoreApplication>
 
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -45,11 +46,17 @@ int main(int argc, char *argv[])
     GermanParserTexts germanTexts;
     QCoreApplication::installTranslator(&germanTexts);
 
-    const StoredDefaults defaults = readStoredDefaults(Registry::defaultStorePath());
-    if (!defaults.warning.isEmpty())
-        printMessage(QStringLiteral("Warnung: ") + defaults.warning);
-
-    const CommandLineResult command = parseCommandLine(QCoreApplication::arguments(), defaults.options);
+    // The store is read only when the arguments need it: --version never does.
+    std::optional<StoredDefaults> stored;
+    const auto defaults = [&stored] {
+        if (!stored)
+            stored = readStoredDefaults(StoredSettings::defaultStorePath());
+        return stored->options;
+    };
+    const CommandLineResult command = parseCommandLine(QCoreApplication::arguments(), defaults);
+    // The help only shows the values; a run (or a refusal) says why they are not the stored ones.
+    if (command.action != CommandLineResult::Action::ShowHelp && stored && !stored->warning.isEmpty())
+        printMessage(QStringLiteral("Warnung: ") + stored->warning);
     switch (command.action) {
     case CommandLineResult::Action::ShowHelp:
         printLine(stdout, command.text);

@@ -19,18 +19,6 @@ const double consonantBits = doubledDrawBits(static_cast<double>(Konsonanten.siz
 const double digitBits = std::log2(9.0); // 0 to 8, never a 9
 const double specialBits = std::log2(static_cast<double>(Sonderliste.size()));
 
-// Grades by how long an offline attacker at ten billion guesses a second
-// (a graphics card against a fast hash) needs to try half of them: under
-// 40 bits that is under a minute, from 60 bits on it is years.
-const char *grade(int bits)
-{
-    if (bits < 40)
-        return "schwach";
-    if (bits < 60)
-        return "mittel";
-    return "stark";
-}
-
 } // namespace
 
 double passwordEntropyBits(const PasswordSettings &settings)
@@ -43,11 +31,4 @@ double passwordEntropyBits(const PasswordSettings &settings)
     const int consonants = letters / 2;
     return vowels * vowelBits + consonants * consonantBits + digits * digitBits
         + special * specialBits;
-}
-
-std::string strengthText(const PasswordSettings &settings)
-{
-    // The small nudge keeps a sum that should be whole from landing just under it.
-    const int bits = static_cast<int>(std::floor(passwordEntropyBits(settings) + 1e-9));
-    return "Stärke: " + std::to_string(bits) + " Bit (" + grade(bits) + ")";
 }

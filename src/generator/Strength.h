@@ -2,14 +2,8 @@
 
 #include "generator/PasswordSettings.h"
 
-#include <string>
-
 // How hard a password made with these settings is to guess: the Shannon
 // entropy in bits of what composePassword can give, from the chance of each
 // character. The capital and the place of the digits are fixed by the
 // settings and add nothing.
 double passwordEntropyBits(const PasswordSettings &settings);
-
-// The tooltip text, UTF-8, e.g. "Stärke: 26 Bit (schwach)": whole bits,
-// rounded down, and a grade.
-std::string strengthText(const PasswordSettings &settings);

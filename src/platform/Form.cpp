@@ -2,7 +2,6 @@
 
 #include "platform/ClientAreaLayout.h"
 #include "platform/ErrorReport.h"
-#include "platform/SpinButton.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -79,6 +78,11 @@ void Form::setCloseHandler(std::function<void()> handler)
     m_closeHandler = std::move(handler);
 }
 
+void Form::setFirstShowingHandler(std::function<void()> handler)
+{
+    m_firstShowingHandler = std::move(handler);
+}
+
 void Form::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -90,10 +94,8 @@ void Form::showEvent(QShowEvent *event)
 
 void Form::firstShowing()
 {
-    // The spin buttons write their positions into their fields in the order
-    // in which they were made; the fields' handlers then size the window.
-    for (SpinButton *spin : findChildren<SpinButton *>())
-        ErrorReport::guarded([spin] { spin->realize(); });
+    if (m_firstShowingHandler)
+        m_firstShowingHandler();
     centreOnScreen();
     m_centreWithFrame = true;
     activateWindow();

@@ -35,6 +35,10 @@ public:
     // Runs when the user closes the window; a failure keeps the window open.
     void setCloseHandler(std::function<void()> handler);
 
+    // Runs once, when the window is first shown, before it is centred and
+    // comes into view: the place to realise the spin buttons.
+    void setFirstShowingHandler(std::function<void()> handler);
+
 protected:
     bool event(QEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
@@ -53,6 +57,7 @@ private:
     QPushButton *m_defaultButton = nullptr;
     QWidget *m_activeControl = nullptr;
     std::function<void()> m_closeHandler;
+    std::function<void()> m_firstShowingHandler;
     QSize m_outerSize;        // the size the window was last asked to take
     QMargins m_knownFrame;    // the frame the last size was computed with
     bool m_shownOnce = false;

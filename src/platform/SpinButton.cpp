@@ -22,10 +22,15 @@ SpinButton::SpinButton(QWidget *parent)
 
 void SpinButton::setBuddy(QLineEdit *field)
 {
-    if (m_field)
+    if (m_field) {
         m_field->removeEventFilter(this);
+        disconnect(m_fieldConnection);
+    }
     m_field = field;
     m_field->installEventFilter(this);
+    // Connected before anyone else can listen to the field, so that every
+    // handler of its change signal reads the new position.
+    m_fieldConnection = connect(m_field, &QLineEdit::textChanged, this, &SpinButton::followField);
 }
 
 void SpinButton::setRange(int minimum, int maximum)
@@ -35,19 +40,18 @@ void SpinButton::setRange(int minimum, int maximum)
     m_position = clamped(m_position);
 }
 
-qint16 SpinButton::position() const
+// Text that is no whole number within the range leaves the last valid position.
+void SpinButton::followField(const QString &text)
 {
-    if (m_realized && m_field) {
-        // Plain digits first: asking the locale costs more than a whole password,
-        // and a list of 3000 reads the length and the digits for each one.
-        bool ok = false;
-        int typed = m_field->text().toInt(&ok);
-        if (!ok)
-            typed = QLocale().toInt(m_field->text(), &ok);
-        if (ok && typed >= m_minimum && typed <= m_maximum)
-            m_position = static_cast<qint16>(typed);
-    }
-    return m_position;
+    if (!m_realized)
+        return;
+    // Plain digits first: asking the locale costs more, and every keystroke comes here.
+    bool ok = false;
+    int typed = text.toInt(&ok);
+    if (!ok)
+        typed = QLocale().toInt(text, &ok);
+    if (ok && typed >= m_minimum && typed <= m_maximum)
+        m_position = static_cast<qint16>(typed);
 }
 
 void SpinButton::setPosition(int position)

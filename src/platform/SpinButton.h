@@ -25,9 +25,9 @@ public:
     int minimum() const { return m_minimum; }
     int maximum() const { return m_maximum; }
 
-    // The number in the field while it is a whole number within the range,
-    // else the last valid position.
-    qint16 position() const;
+    // Once realised: the last whole number within the range that the field
+    // showed. Before that: the last position set.
+    qint16 position() const { return m_position; }
 
     // Takes the low 16 bits as a signed number and clamps it into the range,
     // so no stored value can ask for more than the window allows.
@@ -49,6 +49,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void followField(const QString &text);
     void fitFieldToRange();
     void step(int delta);
     void writeField(qint16 position);
@@ -57,8 +58,9 @@ private:
     QToolButton *m_up;
     QToolButton *m_down;
     QLineEdit *m_field = nullptr;
+    QMetaObject::Connection m_fieldConnection;
     int m_minimum = 0;
     int m_maximum = 100;
-    mutable qint16 m_position = 0;
+    qint16 m_position = 0;
     bool m_realized = false;
 };

@@ -1,42 +1,72 @@
 #include "settings/StoredSettings.h"
 
+#include "settings/SettingsTarget.h"
 #include "store/Registry.h"
-#include "platform/SpinButton.h"
-
-#include <QCheckBox>
+#include "store/RegistryStoreFile.h"
 
 namespace StoredSettings {
 namespace {
 
-const QString keyPath = QStringLiteral("\\Software\\Korvel\\vostraline");
-
-} // namespace
-
-void load(const SettingsControls &c)
+// Each value is applied before the next is read, so whatever the target sets
+// off runs in between, and a failed read leaves the earlier values applied.
+void applyStored(Registry &registry, SettingsTarget &target)
 {
-    Registry registry;
-    if (!registry.openKey(keyPath, false))
-        return;
-    c.laenge.setPosition(registry.readInteger(QStringLiteral("Laenge")));
-    c.zahlen.setPosition(registry.readInteger(QStringLiteral("zahlen")));
-    c.anzahl.setPosition(registry.readInteger(QStringLiteral("Anzahl")));
-    c.sonder.setChecked(registry.readBool(QStringLiteral("Sonderzeichen")));
-    c.gross.setChecked(registry.readBool(QStringLiteral("GrosserAnfang")));
-    c.nr.setChecked(registry.readBool(QStringLiteral("zahlAnfang")));
+    target.setLength(storedPosition(registry.readInteger(Name::length)));
+    target.setDigits(storedPosition(registry.readInteger(Name::digits)));
+    target.setCount(storedPosition(registry.readInteger(Name::count)));
+    target.setSpecial(registry.readBool(Name::special));
+    target.setCapital(registry.readBool(Name::capital));
+    target.setDigitsFirst(registry.readBool(Name::digitsFirst));
     registry.closeKey();
 }
 
-void save(const SettingsControls &c)
+} // namespace
+
+QString defaultStorePath()
 {
-    Registry registry;
+    return Registry::defaultStorePath();
+}
+
+bool load(SettingsTarget &target, const QString &storePath)
+{
+    Registry registry(storePath);
+    if (!registry.openKey(keyPath, false))
+        return false;
+    applyStored(registry, target);
+    return true;
+}
+
+KeyState loadReadOnly(SettingsTarget &target, const QString &storePath)
+{
+    Registry registry(storePath);
+    if (!registry.openKeyReadOnly(keyPath)) {
+        // The accessor does not say why; the file does.
+        switch (RegistryStoreFile(storePath).load().state) {
+        case RegistryStoreFile::State::Damaged:
+            return KeyState::Damaged;
+        case RegistryStoreFile::State::Unreadable:
+            return KeyState::Unreadable;
+        case RegistryStoreFile::State::Missing:
+        case RegistryStoreFile::State::Valid:
+            break;
+        }
+        return KeyState::Absent;
+    }
+    applyStored(registry, target);
+    return KeyState::Opened;
+}
+
+void save(const Settings &settings, const QString &storePath)
+{
+    Registry registry(storePath);
     if (!registry.openKey(keyPath, true))
         return;
-    registry.writeInteger(QStringLiteral("Laenge"), c.laenge.position());
-    registry.writeInteger(QStringLiteral("zahlen"), c.zahlen.position());
-    registry.writeInteger(QStringLiteral("Anzahl"), c.anzahl.position());
-    registry.writeBool(QStringLiteral("Sonderzeichen"), c.sonder.isChecked());
-    registry.writeBool(QStringLiteral("GrosserAnfang"), c.gross.isChecked());
-    registry.writeBool(QStringLiteral("zahlAnfang"), c.nr.isChecked());
+    registry.writeInteger(Name::length, settings.length);
+    registry.writeInteger(Name::digits, settings.digits);
+    registry.writeInteger(Name::count, settings.count);
+    registry.writeBool(Name::special, settings.special);
+    registry.writeBool(Name::capital, settings.capital);
+    registry.writeBool(Name::digitsFirst, settings.digitsFirst);
     registry.closeKey();
 }
 

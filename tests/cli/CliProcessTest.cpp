@@ -176,7 +176,7 @@ TEST_F(CliProcess, TheStoreGivesTheDefaultsAndOptionsOverrideThem)
     expectShape(overridden.out, PasswordSettings{12, 3, true, false, true}, 2);
 }
 
-TEST_F(CliProcess, ADamagedStoreWarnsAndUsesTheInitialValues)
+TEST_F(CliProcess, AFaultyValueWarnsAndKeepsTheValuesBeforeIt)
 {
     writeStore("\"Laenge\"=dword:0000000c\n\"zahlen\"=\"x\"\n");
     const QByteArray before = [this] {
@@ -188,11 +188,31 @@ TEST_F(CliProcess, ADamagedStoreWarnsAndUsesTheInitialValues)
     EXPECT_EQ(result.err.count('\n'), 1);
     EXPECT_TRUE(result.err.startsWith("passwortgenerator-cli: Warnung: ")) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains("'zahlen'"));
-    expectShape(result.out, PasswordSettings{}, 3);
+    expectShape(result.out, PasswordSettings{12}, 3); // the length before the fault, as in the window
 
     QFile file(storePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before); // read only: left as it was
+}
+
+// The version needs no store; the help shows what a run would use, and warns about nothing.
+TEST_F(CliProcess, HelpShowsTheValuesInUseAndVersionLeavesTheStoreAlone)
+{
+    writeStore("\"Laenge\"=dword:00000003\n\"zahlen\"=dword:00000005\n\"Anzahl\"=dword:00001388\n"
+               "\"Sonderzeichen\"=dword:00000000\n\"GrosserAnfang\"=dword:00000000\n"
+               "\"zahlAnfang\"=\"x\"\n");
+    const Finished help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+    EXPECT_TRUE(help.out.contains("derzeit: Länge 3, Ziffern 1, Anzahl 3000,")) << help.out.toStdString();
+
+    const Finished version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.err.isEmpty()) << version.err.toStdString();
+
+    const Finished passwords = run({"-n", "2"});
+    EXPECT_TRUE(passwords.err.contains("'zahlAnfang'")) << passwords.err.toStdString();
+    expectShape(passwords.out, PasswordSettings{3, 1}, 2);
 }
 
 TEST_F(CliProcess, NeverCreatesTheStore)

@@ -188,4 +188,24 @@ TEST(CommandLine, VersionIsAskedForByShortAndLongName)
     EXPECT_EQ(parse({"--version"}).action, Action::ShowVersion);
 }
 
+// The defaults come from the store: asked for by a run and by the help, never by the version.
+TEST(CommandLine, TheDefaultsAreAskedForOnlyWhenNeeded)
+{
+    const struct
+    {
+        QStringList arguments;
+        int asked;
+    } cases[] = {
+        {{"--version"}, 0}, {{"-v", "-l", "12"}, 0}, {{"--unbekannt"}, 0}, {{"--help"}, 1}, {{}, 1}, {{"-n", "2"}, 1},
+    };
+    for (const auto &c : cases) {
+        int asked = 0;
+        parseCommandLine(QStringList{QStringLiteral("passwortgenerator-cli")} + c.arguments, [&asked] {
+            ++asked;
+            return storedDefaults();
+        });
+        EXPECT_EQ(asked, c.asked) << c.arguments.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 } // namespace

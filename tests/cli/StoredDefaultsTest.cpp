@@ -79,7 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Only the low 16 bits count, with their sign, as in the window's spin buttons.
         StoreCase{"low_16_bits", values(0x10014, 0x10002, 65537, 0, 0, 0), {20, 2}, 1},
         StoreCase{"negative_low_16_bits", values(0x1fffd, 0xffffffff, 0xffff, 0, 0, 0), {3, 0}, 1},
-        StoreCase{"clamped_into_the_ranges", values(99, 7, 32767, 0, 0, 0), {20, 5}, 32767},
+        // The count as the window's spin button holds it: 3000 at most.
+        StoreCase{"clamped_into_the_ranges", values(99, 7, 32767, 0, 0, 0), {20, 5}, 3000},
+        StoreCase{"count_5000_is_the_windows_3000", values(8, 0, 5000, 0, 0, 0), {8, 0}, 3000},
+        // The window's first showing pulls the digits under the length.
+        StoreCase{"length_3_pulls_5_digits_to_1", values(3, 5, 1, 0, 0, 0), {3, 1}, 1},
+        StoreCase{"length_4_pulls_5_digits_to_2", values(4, 5, 1, 0, 0, 0), {4, 2}, 1},
         StoreCase{"clamped_from_below", values(1, 0, 0, 0, 0, 0), {3, 0}, 1},
         StoreCase{"any_flag_not_0_is_on", values(8, 0, 1, 5, -1, 2), {8, 0, true, true, true}, 1}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -96,18 +101,20 @@ TEST(StoredDefaults, NoStoreGivesInitialValuesAndCreatesNothing)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Korvel"))));
 }
 
-TEST(StoredDefaults, ADamagedStoreGivesAWarningAndTheInitialValues)
+// As in the window, the values read before a faulty one stay; a damaged file gives none.
+TEST(StoredDefaults, ADamagedStoreGivesAWarningAndTheValuesBeforeTheFault)
 {
     const struct
     {
         QByteArray file; // with the header line unless empty
         const char *warning;
+        int length, digits;
     } cases[] = {
         {QByteArray(keyLine) + "\n\"Laenge\"=dword:0000000c\n\"zahlen\"=\"x\"\n",
-         "Ungültiger Datentyp für 'zahlen'"},
+         "Ungültiger Datentyp für 'zahlen'", 12, 0},
         {QByteArray(keyLine) + "\n\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:00000002\n",
-         "Fehler beim Holen der Daten für 'Anzahl'"},
-        {QByteArray(), "beschädigt"}, // not a registry export at all
+         "Fehler beim Holen der Daten für 'Anzahl'", 12, 2},
+        {QByteArray(), "beschädigt", 8, 0}, // not a registry export at all
     };
     for (const auto &c : cases) {
         QTemporaryDir dir;
@@ -123,8 +130,8 @@ TEST(StoredDefaults, ADamagedStoreGivesAWarningAndTheInitialValues)
         EXPECT_TRUE(defaults.warning.contains(QString::fromUtf8(c.warning)))
             << defaults.warning.toStdString();
         EXPECT_FALSE(defaults.warning.contains(QLatin1Char('\n')));
-        EXPECT_EQ(defaults.options.settings.length, 8); // not the 12 read before the fault
-        EXPECT_EQ(defaults.options.settings.digits, 0);
+        EXPECT_EQ(defaults.options.settings.length, c.length);
+        EXPECT_EQ(defaults.options.settings.digits, c.digits);
         EXPECT_EQ(defaults.options.count, 1);
     }
 }

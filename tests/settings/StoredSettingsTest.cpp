@@ -1,0 +1,183 @@
+#include "settings/SettingsTarget.h"
+#include "settings/StartingSettings.h"
+#include "settings/StoredSettings.h"
+#include "store/Registry.h"
+
+#include "SettingsPrinter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+// Every value a load applies, as "name=value", in the order applied.
+class RecordingTarget final : public SettingsTarget
+{
+public:
+    void setLength(qint16 p) override { note("length", p); }
+    void setDigits(qint16 p) override { note("digits", p); }
+    void setCount(qint16 p) override { note("count", p); }
+    void setSpecial(bool on) override { note("special", on); }
+    void setCapital(bool on) override { note("capital", on); }
+    void setDigitsFirst(bool on) override { note("digitsFirst", on); }
+
+    QStringList applied;
+    std::function<void()> afterEach; // what the window's change events would do in between
+
+private:
+    void note(const char *name, int value)
+    {
+        applied << QStringLiteral("%1=%2").arg(QLatin1String(name)).arg(value);
+        if (afterEach)
+            afterEach();
+    }
+};
+
+class StoredSettingsTest : public ::testing::Test
+{
+protected:
+    QString path() const { return m_dir.filePath(QStringLiteral("Korvel/vostraline.reg")); }
+
+    void writeStore(const QByteArray &valueLines) const
+    {
+        QDir().mkpath(QFileInfo(path()).path());
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("Windows Registry Editor Version 5.00\n\n"
+                   "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+                   + valueLines);
+    }
+
+    static QByteArray dword(const char *name, quint32 value)
+    {
+        return QStringLiteral("\"%1\"=dword:%2\n").arg(QLatin1String(name)).arg(value, 8, 16, QLatin1Char('0')).toLatin1();
+    }
+
+    QList<qint32> stored() const
+    {
+        Registry registry(path());
+        if (!registry.openKeyReadOnly(StoredSettings::keyPath))
+            return {};
+        QList<qint32> values;
+        for (const char *name : {"Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang"})
+            values << registry.readInteger(QLatin1String(name));
+        return values;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST_F(StoredSettingsTest, LoadAppliesTheSixValuesInTheStoredOrder)
+{
+    writeStore(dword("zahlAnfang", 0) + dword("Anzahl", 65537) + dword("Laenge", 12) + dword("zahlen", 0xffffffff)
+               + dword("GrosserAnfang", 0) + dword("Sonderzeichen", 5));
+    RecordingTarget target;
+    EXPECT_TRUE(StoredSettings::load(target, path()));
+    EXPECT_EQ(target.applied, (QStringList{"length=12", "digits=-1", "count=1", "special=1", "capital=0",
+                                           "digitsFirst=0"}));
+}
+
+TEST_F(StoredSettingsTest, EachValueIsAppliedBeforeTheNextIsRead)
+{
+    writeStore(dword("Laenge", 12) + dword("zahlen", 2) + dword("Anzahl", 1) + dword("Sonderzeichen", 0)
+               + dword("GrosserAnfang", 0) + dword("zahlAnfang", 0));
+    RecordingTarget target;
+    // Another instance saves while the length is being applied: the digits come from its save.
+    target.afterEach = [&] {
+        if (target.applied.size() == 1) {
+            Registry other(path());
+            ASSERT_TRUE(other.openKey(StoredSettings::keyPath, false));
+            other.writeInteger(QStringLiteral("zahlen"), 4);
+        }
+    };
+    ASSERT_TRUE(StoredSettings::load(target, path()));
+    EXPECT_EQ(target.applied.at(1), QStringLiteral("digits=4"));
+}
+
+TEST_F(StoredSettingsTest, AFailedReadLeavesTheValuesBeforeItApplied)
+{
+    const char *const names[] = {"Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang"};
+    const quint32 values[] = {12, 2, 7, 1, 1, 1};
+    const QStringList all{"length=12", "digits=2", "count=7", "special=1", "capital=1", "digitsFirst=1"};
+    for (int faulty = 0; faulty < 6; ++faulty) {
+        // The faulty value as a short text: of the wrong type.
+        QByteArray lines;
+        for (int i = 0; i < 6; ++i)
+            lines += i == faulty ? QByteArray("\"") + names[i] + "\"=\"x\"\n" : dword(names[i], values[i]);
+        writeStore(lines);
+        RecordingTarget target;
+        try {
+            StoredSettings::load(target, path());
+            ADD_FAILURE() << names[faulty] << ": no error";
+        } catch (const std::runtime_error &error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()),
+                      QStringLiteral("Ungültiger Datentyp für '%1'").arg(QLatin1String(names[faulty])));
+        }
+        EXPECT_EQ(target.applied, all.mid(0, faulty)) << names[faulty];
+    }
+}
+
+TEST_F(StoredSettingsTest, NoKeyLoadsNothingAndCreatesNothing)
+{
+    RecordingTarget target;
+    EXPECT_FALSE(StoredSettings::load(target, path()));
+    EXPECT_EQ(StoredSettings::loadReadOnly(target, path()), StoredSettings::KeyState::Absent);
+    EXPECT_TRUE(target.applied.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path()));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(path()).path()));
+}
+
+TEST_F(StoredSettingsTest, ReadOnlyLoadTellsWhyItReadNothing)
+{
+    RecordingTarget target;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path()).path()));
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Laenge=12\n"); // not a registry export
+    }
+    EXPECT_EQ(StoredSettings::loadReadOnly(target, path()), StoredSettings::KeyState::Damaged);
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir().mkdir(path())); // a folder in the file's place
+    EXPECT_EQ(StoredSettings::loadReadOnly(target, path()), StoredSettings::KeyState::Unreadable);
+    EXPECT_TRUE(target.applied.isEmpty());
+}
+
+TEST_F(StoredSettingsTest, SaveWritesAllSixAndCreatesTheKey)
+{
+    StoredSettings::save({14, 3, 1000, true, false, true}, path());
+    EXPECT_EQ(stored(), (QList<qint32>{14, 3, 1000, 1, 0, 1}));
+    // A negative position is widened with its sign, and a load brings it back.
+    StoredSettings::save({-3, 0, 1, false, true, false}, path());
+    EXPECT_EQ(stored(), (QList<qint32>{-3, 0, 1, 0, 1, 0}));
+}
+
+TEST_F(StoredSettingsTest, WhatASaveWroteLoadsAsItWas)
+{
+    const Settings saved{17, 4, 2999, true, true, false};
+    StoredSettings::save(saved, path());
+    StartingSettings loaded;
+    ASSERT_EQ(StoredSettings::loadReadOnly(loaded, path()), StoredSettings::KeyState::Opened);
+    EXPECT_EQ(loaded.values(), saved);
+}
+
+TEST_F(StoredSettingsTest, SaveLeavesOtherValuesInTheKeyAlone)
+{
+    writeStore(dword("Laenge", 5) + "\"Fremd\"=\"bleibt\"\n");
+    StoredSettings::save({}, path());
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\"Fremd\"=\"bleibt\""));
+    EXPECT_EQ(stored(), (QList<qint32>{8, 0, 1, 0, 0, 0}));
+}
+
+} // namespace
