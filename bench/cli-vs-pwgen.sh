@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # passwortgenerator-cli against Debian's pwgen, per password, in one hyperfine run:
 # pwgen's pronounceable mode spends about 100 µs on each password, so it makes fewer.
-#   bench/cli-vs-pwgen.sh       (BUILD_DIR=build, RUNS=10 by default)
+#   bench/cli-vs-pwgen.sh       (BUILD_DIR=build-bench, RUNS=10 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C.UTF-8
-build=${BUILD_DIR:-build}
+build=${BUILD_DIR:-build-bench}
 runs=${RUNS:-10}
 
 scripts/deps bench >/dev/null
 if [[ ! -x $build/bin/passwortgenerator-cli ]]; then
-    cmake --preset default -B "$build" >/dev/null
+    cmake --preset bench -B "$build" >/dev/null
     cmake --build "$build" --target passwortgenerator-cli >/dev/null
 fi
 cli=$(realpath "$build/bin/passwortgenerator-cli")

@@ -1,25 +1,23 @@
 #!/usr/bin/env bash
 # Every benchmark in one go: builds what is missing, then runs the Google Benchmark
 # programs, the comparison with pwgen and the start-up measurement.
-#   bench/run.sh                (BUILD_DIR=build by default)
+#   bench/run.sh                (BUILD_DIR=build-bench, the bench preset's folder, by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build}
+build=${BUILD_DIR:-build-bench}
 export BUILD_DIR=$build
 
 scripts/deps bench >/dev/null
-cmake --preset default -B "$build" >/dev/null
+cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" --target generator_bench passwortgenerator-cli passwortgenerator \
     minimal_window map-timer window_bench >/dev/null
 
 echo "== Composition and random source"
 "$build/bin/generator_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
-if [[ -x $build/bin/window_bench ]]; then
-    echo
-    echo "== The window's 3000-password list run (offscreen)"
-    "$build/bin/window_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-fi
+echo
+echo "== The window's 3000-password list run (offscreen)"
+"$build/bin/window_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 echo
 echo "== passwortgenerator-cli against pwgen"

@@ -3,16 +3,16 @@
 # empty window of the same size): the time from launch until the window is mapped under
 # Xvfb, median of ten, with the CPU time used until then (steadier on a busy machine),
 # and the peak memory (maximum resident set, /usr/bin/time -v), median of three.
-#   bench/startup.sh            (BUILD_DIR=build, RUNS=10 by default)
+#   bench/startup.sh            (BUILD_DIR=build-bench, RUNS=10 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C.UTF-8 # decimal points for printf and awk
-build=${BUILD_DIR:-build}
+build=${BUILD_DIR:-build-bench}
 runs=${RUNS:-10}
 
 scripts/deps bench >/dev/null
 if [[ ! -x $build/bin/passwortgenerator || ! -x $build/bin/minimal_window || ! -x $build/bin/map-timer ]]; then
-    cmake --preset default -B "$build" >/dev/null
+    cmake --preset bench -B "$build" >/dev/null
     cmake --build "$build" --target passwortgenerator minimal_window map-timer >/dev/null
 fi
 program=$build/bin/passwortgenerator

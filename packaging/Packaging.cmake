@@ -2,11 +2,7 @@
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/Gzip.cmake)
 
-foreach(program passwortgenerator passwortgenerator-cli)
-    if(TARGET ${program})
-        install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    endif()
-endforeach()
+install(TARGETS passwortgenerator passwortgenerator-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Debian wants both in every package; the changelog compressed.
 pwgen_gzip(${CMAKE_CURRENT_LIST_DIR}/changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
