@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every benchmark in one go: builds what is missing, then runs the Google Benchmark
-# programs, the comparison with pwgen and the start-up measurement.
+# programs, the comparison with pwgen and the start-up measurements.
 #   bench/run.sh                (BUILD_DIR=build-bench, the bench preset's folder, by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +10,7 @@ export BUILD_DIR=$build
 scripts/deps bench >/dev/null
 cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" --target generator_bench passwortgenerator-cli passwortgenerator \
-    minimal_window map-timer window_bench >/dev/null
+    text_window empty_window map-timer window_bench >/dev/null
 
 echo "== Composition and random source"
 "$build/bin/generator_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
@@ -26,3 +26,6 @@ bench/cli-vs-pwgen.sh
 echo
 echo "== Start of the window program under Xvfb"
 bench/startup.sh
+echo
+echo "== Instructions until the window is mapped (callgrind)"
+bench/startup-instructions.sh

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The window program's start beside the floor that Qt sets (bench/MinimalWindow.cpp, an
-# empty window of the same size): the time from launch until the window is mapped under
-# Xvfb, median of ten, with the CPU time used until then (steadier on a busy machine),
-# and the peak memory (maximum resident set, /usr/bin/time -v), median of three.
+# The window program's start beside two floors that Qt sets, each a window of the same
+# outer size: bench/TextWindow.cpp with a label and a push button, which pays for fonts
+# like any window with text (the floor the goals refer to), and bench/EmptyWindow.cpp,
+# an empty one, for scale. For each: the time from launch until the window is mapped
+# under Xvfb, median of ten, with the CPU time used until then (steadier on a busy
+# machine), and the peak memory (maximum resident set, /usr/bin/time -v), median of three.
 #   bench/startup.sh            (BUILD_DIR=build-bench, RUNS=10 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,12 +13,17 @@ build=${BUILD_DIR:-build-bench}
 runs=${RUNS:-10}
 
 scripts/deps bench >/dev/null
-if [[ ! -x $build/bin/passwortgenerator || ! -x $build/bin/minimal_window || ! -x $build/bin/map-timer ]]; then
-    cmake --preset bench -B "$build" >/dev/null
-    cmake --build "$build" --target passwortgenerator minimal_window map-timer >/dev/null
-fi
-program=$build/bin/passwortgenerator
-floor=$build/bin/minimal_window
+targets=(passwortgenerator text_window empty_window map-timer)
+for target in "${targets[@]}"; do
+    if [[ ! -x $build/bin/$target ]]; then
+        cmake --preset bench -B "$build" >/dev/null
+        cmake --build "$build" --target "${targets[@]}" >/dev/null
+        break
+    fi
+done
+names=(program text empty)
+declare -A binary=([program]=$build/bin/passwortgenerator [text]=$build/bin/text_window
+                   [empty]=$build/bin/empty_window)
 timer=$build/bin/map-timer
 
 work=$(mktemp -d)
@@ -41,36 +48,44 @@ mkdir -p "$XDG_CONFIG_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# Warm-up: libraries and fonts into the page cache for both.
-"$timer" "$program" >/dev/null 2>&1
-"$timer" "$floor" >/dev/null 2>&1
+# Warm-up: libraries and fonts into the page cache for all three.
+for name in "${names[@]}"; do
+    "$timer" "${binary[$name]}" >/dev/null 2>&1
+    : >"$work/$name.ms"
+    : >"$work/$name.kb"
+done
 
-# Taking turns, so a change in the machine's load falls on both alike.
-: >"$work/program.ms"
-: >"$work/floor.ms"
+# Taking turns, so a change in the machine's load falls on all alike.
 for _ in $(seq "$runs"); do
-    "$timer" "$program" 2>/dev/null >>"$work/program.ms"
-    "$timer" "$floor" 2>/dev/null >>"$work/floor.ms"
+    for name in "${names[@]}"; do
+        "$timer" "${binary[$name]}" 2>/dev/null >>"$work/$name.ms"
+    done
 done
-: >"$work/program.kb"
-: >"$work/floor.kb"
-for i in 1 2 3; do
-    "$timer" /usr/bin/time -v -o "$work/time.txt" "$program" >/dev/null 2>&1
-    awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt" >>"$work/program.kb"
-    "$timer" /usr/bin/time -v -o "$work/time.txt" "$floor" >/dev/null 2>&1
-    awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt" >>"$work/floor.kb"
+for _ in 1 2 3; do
+    for name in "${names[@]}"; do
+        "$timer" /usr/bin/time -v -o "$work/time.txt" "${binary[$name]}" >/dev/null 2>&1
+        awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt" >>"$work/$name.kb"
+    done
 done
 
-program_ms=$(cut -d' ' -f1 "$work/program.ms" | median)
-floor_ms=$(cut -d' ' -f1 "$work/floor.ms" | median)
-program_cpu=$(cut -d' ' -f2 "$work/program.ms" | median)
-floor_cpu=$(cut -d' ' -f2 "$work/floor.ms" | median)
-program_kb=$(median <"$work/program.kb")
-floor_kb=$(median <"$work/floor.kb")
+declare -A ms cpu kb
+for name in "${names[@]}"; do
+    ms[$name]=$(cut -d' ' -f1 "$work/$name.ms" | median)
+    cpu[$name]=$(cut -d' ' -f2 "$work/$name.ms" | median)
+    kb[$name]=$(median <"$work/$name.kb")
+done
 
-printf '%-26s %16s %16s %16s\n' "" "launch to mapped" "CPU until mapped" "peak RSS"
-printf '%-26s %13.1f ms %13.1f ms %12d KiB\n' "passwortgenerator" "$program_ms" "$program_cpu" "$program_kb"
-printf '%-26s %13.1f ms %13.1f ms %12d KiB\n' "minimal Qt window (floor)" "$floor_ms" "$floor_cpu" "$floor_kb"
-awk -v a="$program_ms" -v b="$floor_ms" -v e="$program_cpu" -v f="$floor_cpu" \
-    -v c="$program_kb" -v d="$floor_kb" \
-    'BEGIN { printf "%-26s %16.2f %16.2f %16.2f\n", "ratio (goal <= 1.25)", a / b, e / f, c / d }'
+row() { printf '%-34s %16s %16s %16s\n' "$@"; }
+figures() { printf '%-34s %13.1f ms %13.1f ms %12d KiB\n' "$1" "${ms[$2]}" "${cpu[$2]}" "${kb[$2]}"; }
+ratios() {
+    awk -v label="$1" -v a="${ms[program]}" -v b="${ms[$2]}" -v c="${cpu[program]}" -v d="${cpu[$2]}" \
+        -v e="${kb[program]}" -v f="${kb[$2]}" \
+        'BEGIN { printf "%-34s %16.2f %16.2f %16.2f\n", label, a / b, c / d, e / f }'
+}
+row "" "launch to mapped" "CPU until mapped" "peak RSS"
+figures "passwortgenerator" program
+figures "text floor (label and button)" text
+figures "empty floor" empty
+ratios "ratio to the text floor" text
+row "  goal" "<= 1.10" "" "<= 1.10"
+ratios "ratio to the empty floor" empty

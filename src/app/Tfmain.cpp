@@ -9,6 +9,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
 #include "platform/LiteralCaption.h"
+#include "platform/Pictures.h"
 #include "platform/SecretClipboard.h"
 #include "platform/SpinButton.h"
 #include "settings/Settings.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -191,10 +191,7 @@ void Tfmain::buildControls()
     clbutton = make<QToolButton>(box1, "clbutton", {195, 15, 23, 22});
     clbutton->setAutoRaise(true);
     clbutton->setFocusPolicy(Qt::NoFocus);
-    QIcon copyIcon;
-    copyIcon.addFile(QStringLiteral(":/icons/copy.xpm"));
-    copyIcon.addFile(QStringLiteral(":/icons/copy@2x.xpm"));
-    clbutton->setIcon(copyIcon);
+    clbutton->setIcon(xpmIcon({QStringLiteral(":/icons/copy.xpm"), QStringLiteral(":/icons/copy@2x.xpm")}));
     clbutton->setIconSize(QSize(16, 15));
 
     auto *notice = new QLabel(QStringLiteral("Leicht zu merken"), StatusBar1);

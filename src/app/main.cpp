@@ -1,8 +1,8 @@
 #include "app/Tfmain.h"
 #include "platform/Fonts.h"
+#include "platform/Pictures.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -11,10 +11,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Passwortgenerator"));
     QApplication::setApplicationVersion(QStringLiteral(PWGEN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("passwortgenerator"));
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/passwortgenerator-16.xpm"));
-    icon.addFile(QStringLiteral(":/icons/passwortgenerator-32.xpm"));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(xpmIcon({QStringLiteral(":/icons/passwortgenerator-16.xpm"),
+                                         QStringLiteral(":/icons/passwortgenerator-32.xpm")}));
     installFontSubstitutes();
 
     Tfmain fmain;

@@ -1,5 +1,6 @@
 #include "platform/Fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 void installFontSubstitutes()
@@ -16,7 +17,18 @@ void installFontSubstitutes()
 
 QFont fontByPixels(const QString &family, int pixelHeight)
 {
-    QFont font(family);
+    // Qt would take the first installed substitute as well, but only after a vain search
+    // for the family itself and fontconfig's list of fallbacks for it, font by font.
+    // (QFontDatabase::hasFamily would ask fontconfig for aliases: dearer still.)
+    const QStringList families = QFontDatabase::families();
+    QString installed = family;
+    for (const QString &candidate : QStringList(family) + QFont::substitutes(family)) {
+        if (families.contains(candidate, Qt::CaseInsensitive)) {
+            installed = candidate;
+            break;
+        }
+    }
+    QFont font(installed);
     font.setPixelSize(pixelHeight);
     return font;
 }
