@@ -1,5 +1,6 @@
 #include "app/Tfmain.h"
 #include "platform/Fonts.h"
+#include "platform/ToolkitTranslations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     icon.addFile(QStringLiteral(":/icons/passwortgenerator-32.xpm"));
     QApplication::setWindowIcon(icon);
     installFontSubstitutes();
+    installToolkitTranslations();
 
     Tfmain fmain;
     fmain.show();
