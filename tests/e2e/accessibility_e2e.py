@@ -18,6 +18,7 @@ import select
 import subprocess
 import sys
 import unittest
+import warnings
 
 import window_e2e
 from e2e_support import MAIN_TITLE, WAIT, password_pattern, wait_until
@@ -116,6 +117,7 @@ class Accessibility(unittest.TestCase):
             os.environ["DISPLAY"] = s.env["DISPLAY"]
             os.environ["DBUS_SESSION_BUS_ADDRESS"] = s.env["DBUS_SESSION_BUS_ADDRESS"]
             os.environ["AT_SPI_BUS_ADDRESS"] = s.a11y_bus_address()
+            warnings.simplefilter("ignore", DeprecationWarning)  # pyatspi's own calls into libatspi
             import pyatspi
 
             program = s.start_program()
