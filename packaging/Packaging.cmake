@@ -27,6 +27,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # the ones the window asks for by name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
+# Qt's own texts in the user's language, and a native client on Wayland desktops.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Passwort-Generator / pronounceable password generator")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Ein kleines Fenster erstellt leicht zu merkende Passwörter aus

@@ -8,14 +8,18 @@
 #include "platform/ClientAreaLayout.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
+#include "platform/IndicatorSize.h"
 #include "platform/LiteralCaption.h"
+#include "platform/PaletteFollower.h"
 #include "platform/Pictures.h"
+#include "platform/ReadableColour.h"
 #include "platform/SecretClipboard.h"
 #include "platform/SpinButton.h"
 #include "settings/Settings.h"
 #include "settings/SettingsTarget.h"
 #include "settings/StoredSettings.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -62,10 +66,11 @@ QCheckBox *makeCheckBox(QWidget *parent, const char *name, QRect geometry, const
 }
 
 SpinButton *makeSpinButton(QWidget *parent, const char *name, QPoint at, QLineEdit *field,
-                           SettingRange range, int position)
+                           SettingRange range, int position, const QString &setting)
 {
     auto *spin = make<SpinButton>(parent, name, {at, QSize(15, 21)});
     spin->setBuddy(field);
+    spin->setArrowNames(setting + QStringLiteral(" erhöhen"), setting + QStringLiteral(" verringern"));
     spin->setRange(range.minimum, range.maximum);
     spin->setPosition(position);
     return spin;
@@ -96,6 +101,14 @@ private:
     QCheckBox &m_gross;
     QCheckBox &m_nr;
 };
+
+// The picture drawn for the background it sits on: black and navy strokes
+// vanish on a dark one.
+QIcon copyPicture(bool darkBackground)
+{
+    const QString name = darkBackground ? QStringLiteral("copy-dark") : QStringLiteral("copy");
+    return xpmIcon({QStringLiteral(":/icons/%1.xpm").arg(name), QStringLiteral(":/icons/%1@2x.xpm").arg(name)});
+}
 
 } // namespace
 
@@ -130,6 +143,17 @@ void Tfmain::buildControls()
     boxn = make<QGroupBox>(this, "boxn", {0, 175, 232, 111});
     boxn->setTitle(QStringLiteral("Ergebnis"));
     StatusBar1 = make<QStatusBar>(this, "StatusBar1", {0, 286, 232, 19});
+    // The notice's panel is 120 wide and the bar 19 high; both grow for a
+    // larger system font, so the notice always reads whole.
+    auto *notice = new QLabel(QStringLiteral("Leicht zu merken"), StatusBar1);
+    notice->setObjectName(QStringLiteral("notice"));
+    notice->setTextFormat(Qt::PlainText);
+    notice->setMinimumWidth(120);
+    StatusBar1->addWidget(notice);
+    StatusBar1->setFont(QApplication::font("QStatusBar"));
+    StatusBar1->setSizeGripEnabled(true);
+    // QStatusBar keeps 3 pixels above its panels and 2 below.
+    StatusBar1->resize(StatusBar1->width(), qMax(19, notice->sizeHint().height() + 5));
     box1 = make<QGroupBox>(this, "box1", {0, 130, 232, 45});
     box1->setTitle(QStringLiteral("Ergebnis"));
 
@@ -150,28 +174,32 @@ void Tfmain::buildControls()
     QFont sample = fontByPixels(QStringLiteral("Lucida Console"), 11);
     sample.setBold(true);
     Beispiel->setFont(sample);
-    QPalette navy = Beispiel->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    Beispiel->setPalette(navy);
+    // Navy, unless the desktop's palette is too dark for it.
+    followPalette(Beispiel, [this] {
+        QPalette colour;
+        colour.setColor(QPalette::WindowText, readableTextColour(QColor(0, 0, 128), GroupBox1->palette()));
+        Beispiel->setPalette(colour);
+    });
     Beispiel->adjustSize();
 
     Edit1 = make<QLineEdit>(GroupBox1, "Edit1", {50, 15, 26, 21});
-    laenge = makeSpinButton(GroupBox1, "laenge", {76, 15}, Edit1, SettingRanges::length, 8);
+    laenge = makeSpinButton(GroupBox1, "laenge", {76, 15}, Edit1, SettingRanges::length, 8, QStringLiteral("Länge"));
     Edit1->setText(QStringLiteral("8"));
     Edit2 = make<QLineEdit>(GroupBox1, "Edit2", {50, 59, 26, 21});
-    Anzahl = makeSpinButton(GroupBox1, "Anzahl", {76, 59}, Edit2, SettingRanges::count, 1);
+    Anzahl = makeSpinButton(GroupBox1, "Anzahl", {76, 59}, Edit2, SettingRanges::count, 1, QStringLiteral("Anzahl"));
     Edit2->setText(QStringLiteral("1"));
     create = make<QPushButton>(GroupBox1, "create", {100, 55, 75, 25});
     create->setText(literalCaption(QStringLiteral("Erstellen")));
     setDefaultButton(create);
     Edit3 = make<QLineEdit>(GroupBox1, "Edit3", {50, 37, 26, 21});
-    zahlen = makeSpinButton(GroupBox1, "zahlen", {76, 37}, Edit3, SettingRanges::digits, 0);
+    zahlen = makeSpinButton(GroupBox1, "zahlen", {76, 37}, Edit3, SettingRanges::digits, 0, QStringLiteral("Zahlen"));
     Edit3->setText(QStringLiteral("0"));
 
     Gross = makeCheckBox(GroupBox1, "Gross", {10, 80, 111, 21}, QStringLiteral("1. Grossbuchstabe"));
     // The caption users know, misspelling included: leave it as it is.
     nr = makeCheckBox(GroupBox1, "nr", {10, 96, 116, 17}, QStringLiteral("Zahlen am Anfrang"));
     Sonder = makeCheckBox(GroupBox1, "Sonder", {10, 110, 201, 17}, QStringLiteral("Sonderzeichen"));
+    capIndicatorSize(GroupBox1, 13); // the rows are 14 pixels apart
 
     const QFont courier = fontByPixels(QStringLiteral("Courier New"), 13);
     pwliste = make<QPlainTextEdit>(boxn, "pwliste", {2, 15, 228, 94});
@@ -191,15 +219,10 @@ void Tfmain::buildControls()
     clbutton = make<QToolButton>(box1, "clbutton", {195, 15, 23, 22});
     clbutton->setAutoRaise(true);
     clbutton->setFocusPolicy(Qt::NoFocus);
-    clbutton->setIcon(xpmIcon({QStringLiteral(":/icons/copy.xpm"), QStringLiteral(":/icons/copy@2x.xpm")}));
+    followPalette(clbutton, [this] {
+        clbutton->setIcon(copyPicture(isDarkBackground(box1->palette().color(QPalette::Window))));
+    });
     clbutton->setIconSize(QSize(16, 15));
-
-    auto *notice = new QLabel(QStringLiteral("Leicht zu merken"), StatusBar1);
-    notice->setTextFormat(Qt::PlainText);
-    notice->setFixedWidth(120);
-    StatusBar1->addWidget(notice);
-    StatusBar1->setFont(QApplication::font("QStatusBar"));
-    StatusBar1->setSizeGripEnabled(true);
 
     // What a screen reader says of each control.
     Edit1->setAccessibleName(QStringLiteral("Länge"));
@@ -211,7 +234,7 @@ void Tfmain::buildControls()
     laenge->setAccessibleName(QStringLiteral("Länge ändern"));
     zahlen->setAccessibleName(QStringLiteral("Zahlen ändern"));
     Anzahl->setAccessibleName(QStringLiteral("Anzahl ändern"));
-    Beispiel->setAccessibleName(QStringLiteral("Beispiel"));
+    // The sample has no name of its own: a screen reader reads the password it shows.
     Ziel->setAccessibleName(QStringLiteral("Passwort"));
     Ziel->setAccessibleDescription(QStringLiteral("Das erstellte Passwort"));
     pwliste->setAccessibleName(QStringLiteral("Ergebnis"));
@@ -363,6 +386,9 @@ void Tfmain::showSample()
     const PasswordSettings settings = currentSettings();
     Beispiel->setText(PasswortErzeugen(settings));
     Beispiel->adjustSize();
+    // A screen reader reads the sample by its text; tell it the text is new.
+    QAccessibleEvent changed(Beispiel, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
     // How strong a password of these settings is, wherever one is shown.
     const QString strength = strengthText(passwordEntropyBits(settings));
     Beispiel->setToolTip(strength);

@@ -1,6 +1,7 @@
 #include "app/Tfmain.h"
 #include "platform/Fonts.h"
 #include "platform/Pictures.h"
+#include "platform/ToolkitTranslations.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(xpmIcon({QStringLiteral(":/icons/passwortgenerator-16.xpm"),
                                          QStringLiteral(":/icons/passwortgenerator-32.xpm")}));
     installFontSubstitutes();
+    installToolkitTranslations();
 
     Tfmain fmain;
     fmain.show();

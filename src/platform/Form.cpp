@@ -1,5 +1,6 @@
 #include "platform/Form.h"
 
+#include "platform/AltKeyFilter.h"
 #include "platform/ClientAreaLayout.h"
 #include "platform/ErrorReport.h"
 
@@ -88,6 +89,7 @@ void Form::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
+        keepAltKeysFromTyping(this);
         firstShowing();
     }
 }

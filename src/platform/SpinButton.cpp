@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <climits>
+
 SpinButton::SpinButton(QWidget *parent)
     : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
 {
@@ -31,6 +33,12 @@ void SpinButton::setBuddy(QLineEdit *field)
     // Connected before anyone else can listen to the field, so that every
     // handler of its change signal reads the new position.
     m_fieldConnection = connect(m_field, &QLineEdit::textChanged, this, &SpinButton::followField);
+}
+
+void SpinButton::setArrowNames(const QString &up, const QString &down)
+{
+    m_up->setAccessibleName(up);
+    m_down->setAccessibleName(down);
 }
 
 void SpinButton::setRange(int minimum, int maximum)
@@ -76,6 +84,7 @@ void SpinButton::realize()
 
 // The field grows to the right, and the arrows move along, until the widest
 // number of the range shows whole ("3.000" needs more room than "3000").
+// Arrows that would then touch the control beside them get narrower.
 void SpinButton::fitFieldToRange()
 {
     const QFontMetrics metrics(m_field->font());
@@ -89,8 +98,27 @@ void SpinButton::fitFieldToRange()
     if (growth <= 0)
         return;
     m_field->resize(needed, m_field->height());
-    if (parentWidget() == m_field->parentWidget() && x() >= m_field->x())
+    if (parentWidget() == m_field->parentWidget() && x() >= m_field->x()) {
+        const int room = roomOnTheRight();
         move(x() + growth, y());
+        constexpr int narrowest = 11; // still room for an arrow the style can draw
+        if (room < growth)
+            resize(qMax(narrowest, width() - (growth - room)), height());
+    }
+}
+
+// How far the arrows can move right and still leave a pixel free before the
+// next control of the same row.
+int SpinButton::roomOnTheRight() const
+{
+    int room = INT_MAX;
+    for (const QWidget *sibling : parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QRect other = sibling->geometry();
+        const bool sameRow = other.top() <= geometry().bottom() && other.bottom() >= geometry().top();
+        if (sibling != this && sibling != m_field && sameRow && other.left() > geometry().right())
+            room = qMin(room, other.left() - geometry().right() - 2);
+    }
+    return room;
 }
 
 QString SpinButton::textFor(int position) const

@@ -21,6 +21,9 @@ public:
 
     void setBuddy(QLineEdit *field);
 
+    // What a screen reader calls the two arrows.
+    void setArrowNames(const QString &up, const QString &down);
+
     void setRange(int minimum, int maximum);
     int minimum() const { return m_minimum; }
     int maximum() const { return m_maximum; }
@@ -51,6 +54,7 @@ protected:
 private:
     void followField(const QString &text);
     void fitFieldToRange();
+    int roomOnTheRight() const;
     void step(int delta);
     void writeField(qint16 position);
     qint16 clamped(int position) const;

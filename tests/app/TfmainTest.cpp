@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 
+#include <functional>
+
 // The window's controls, its keyboard, its runs, the sample and the clipboard.
 class TfmainTest : public OpenWindowTestCase
 {
@@ -270,22 +272,112 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("name");
-        QTest::newRow("length") << "Edit1" << "Länge";
-        QTest::newRow("digits") << "Edit3" << "Zahlen";
-        QTest::newRow("count") << "Edit2" << "Anzahl";
-        QTest::newRow("copy") << "clbutton" << "In die Zwischenablage kopieren";
-        QTest::newRow("list") << "pwliste" << "Ergebnis";
-        QTest::newRow("result") << "Ziel" << "Passwort";
-        QTest::newRow("create") << "create" << "Erstellen";
-        QTest::newRow("capital") << "Gross" << "1. Grossbuchstabe";
+        QTest::addColumn<int>("role");
+        const int edit = QAccessible::EditableText;
+        const int button = QAccessible::Button;
+        QTest::newRow("length") << "Edit1" << "Länge" << edit;
+        QTest::newRow("digits") << "Edit3" << "Zahlen" << edit;
+        QTest::newRow("count") << "Edit2" << "Anzahl" << edit;
+        QTest::newRow("copy") << "clbutton" << "In die Zwischenablage kopieren" << button;
+        QTest::newRow("list") << "pwliste" << "Ergebnis" << edit;
+        QTest::newRow("result") << "Ziel" << "Passwort" << edit;
+        QTest::newRow("create") << "create" << "Erstellen" << button;
+        QTest::newRow("capital") << "Gross" << "1. Grossbuchstabe" << int(QAccessible::CheckBox);
+        QTest::newRow("digits first") << "nr" << "Zahlen am Anfrang" << int(QAccessible::CheckBox);
+        QTest::newRow("length up") << "laenge/0" << "Länge erhöhen" << button;
+        QTest::newRow("length down") << "laenge/1" << "Länge verringern" << button;
+        QTest::newRow("digits up") << "zahlen/0" << "Zahlen erhöhen" << button;
+        QTest::newRow("digits down") << "zahlen/1" << "Zahlen verringern" << button;
+        QTest::newRow("count up") << "Anzahl/0" << "Anzahl erhöhen" << button;
+        QTest::newRow("count down") << "Anzahl/1" << "Anzahl verringern" << button;
     }
     void screenReadersNameEveryControl()
     {
         QFETCH(QString, control);
         QFETCH(QString, name);
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w->window->findChild<QWidget *>(control));
+        QFETCH(int, role);
+        // "spin/n" is the n-th arrow of a spin button, which has no name of its own.
+        const QStringList path = control.split(QLatin1Char('/'));
+        QWidget *widget = w->window->findChild<QWidget *>(path[0]);
+        if (path.size() > 1)
+            widget = widget->findChildren<QToolButton *>().value(path[1].toInt());
+        QVERIFY(widget);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
         QVERIFY(accessible);
         QCOMPARE(accessible->text(QAccessible::Name), name);
+        QCOMPARE(int(accessible->role()), role);
+    }
+
+    void everyControlAScreenReaderReachesHasAName()
+    {
+        QStringList unnamed;
+        const std::function<void(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) {
+            const QAccessible::Role role = node->role();
+            const bool control = role == QAccessible::Button || role == QAccessible::CheckBox
+                || role == QAccessible::EditableText || role == QAccessible::StaticText;
+            if (control && !node->state().invisible && node->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << node->object()->objectName() + QStringLiteral(" in ") + node->object()->parent()->objectName();
+            for (int i = 0; i < node->childCount(); ++i)
+                visit(node->child(i));
+        };
+        visit(QAccessible::queryAccessibleInterface(w->window.get()));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    }
+
+    // That it is read anew rests on the NameChanged event the window sends;
+    // the offscreen platform has no accessibility bridge to deliver it, so the
+    // end-to-end test hears it through AT-SPI.
+    void screenReadersReadTheSampleItself()
+    {
+        QAccessibleInterface *sample = QAccessible::queryAccessibleInterface(w->get("Beispiel"));
+        QCOMPARE(int(sample->role()), int(QAccessible::StaticText));
+        const QString before = w->get<QLabel>("Beispiel")->text();
+        QCOMPARE(before.size(), 8);
+        QCOMPARE(sample->text(QAccessible::Name), before);
+
+        typeOver(w->field("Edit1"), QStringLiteral("12"));
+        const QString after = w->get<QLabel>("Beispiel")->text();
+        QCOMPARE(after.size(), 12);
+        QCOMPARE(sample->text(QAccessible::Name), after);
+
+        w->checkBox("Gross")->setChecked(true);
+        QCOMPARE(sample->text(QAccessible::Name), w->get<QLabel>("Beispiel")->text());
+        QVERIFY(sample->text(QAccessible::Name).front().isUpper());
+    }
+
+    void altWithALetterOrDigitTypesNothing_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        const int alt = Qt::AltModifier;
+        QTest::newRow("Alt+1 in the length") << "Edit1" << int(Qt::Key_1) << alt;
+        QTest::newRow("Alt+5 in the count") << "Edit2" << int(Qt::Key_5) << alt;
+        QTest::newRow("Alt+Shift+A in the digits") << "Edit3" << int(Qt::Key_A) << int(alt | Qt::ShiftModifier);
+        QTest::newRow("Alt+x in the result") << "Ziel" << int(Qt::Key_X) << alt;
+        QTest::newRow("Alt+2 in the list") << "pwliste" << int(Qt::Key_2) << alt;
+    }
+    void altWithALetterOrDigitTypesNothing()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        typeOver(w->field("Edit2"), control == QStringLiteral("pwliste") ? QStringLiteral("2") : QStringLiteral("1"));
+        auto *target = w->window->findChild<QWidget *>(control);
+        target->setFocus();
+        const auto text = [target] {
+            if (auto *field = qobject_cast<QLineEdit *>(target))
+                return field->text();
+            return qobject_cast<QPlainTextEdit *>(target)->toPlainText();
+        };
+        const QString before = text();
+        const QString sample = w->get<QLabel>("Beispiel")->text();
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(text(), before);
+        QCOMPARE(w->get<QLabel>("Beispiel")->text(), sample);
+        // The same key without Alt still types.
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers) & ~Qt::AltModifier);
+        QVERIFY(text() != before);
     }
 
     void copyButtonExplainsItself()

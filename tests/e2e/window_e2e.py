@@ -12,13 +12,10 @@ that a test starts is ended by its id when the test ends, passed or failed.
 """
 
 import argparse
-import atexit
-import ctypes
 import os
 import re
 import select
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -26,99 +23,17 @@ import time
 import unittest
 from pathlib import Path
 
+from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, Pixels, dwords, end, ink_contrast,
+                         password_pattern, read_store, spawn, store_file, wait_until, write_store)
+
 PROGRAM = None
 OUTPUT_DIR = None
 
-WAIT = 15.0  # seconds: the most that any one thing may take to happen
 SCREEN = (1024, 768)
-
-MAIN_TITLE = "Passwort-Generator"
-ERROR_BOX_TITLE = "Passwortgenerator"
-
-VOWEL = "[aeiou]"
-CAPITAL_VOWEL = "[AEIOU]"
-CONSONANT = "[bcdfghjklmnpqrstvwxyz]"
-DIGIT = "[0-8]"
-SPECIAL = "[!#*_%&$]"
 
 # window functions of _MOTIF_WM_HINTS; bit 0 ("all") inverts the others
 MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 0x08, 0x10, 0x20
 MWM_FUNC_ALL_SET = 0x3e
-
-DEFAULTS = {"Laenge": 8, "zahlen": 0, "Anzahl": 1, "Sonderzeichen": 0, "GrosserAnfang": 0, "zahlAnfang": 0}
-STORE_HEADER = ("Windows Registry Editor Version 5.00", "",
-                "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]")
-
-
-def password_pattern(length, digits=0, special=False, capital=False, digits_first=False):
-    """The regular expression of one password made with these settings."""
-    letters = [VOWEL if i % 2 == 0 else CONSONANT for i in range(length - digits - int(special))]
-    if capital and letters:
-        letters[0] = CAPITAL_VOWEL
-    letter_part = "".join(letters) + (SPECIAL if special else "")
-    digit_block = DIGIT * digits
-    return re.compile(digit_block + letter_part if digits_first else letter_part + digit_block)
-
-
-# --- processes ------------------------------------------------------------
-
-_live = set()  # every process started and not yet ended, for the last resort at exit
-
-try:
-    _prctl = ctypes.CDLL(None, use_errno=True).prctl
-except (OSError, AttributeError):
-    _prctl = None
-
-
-def _die_with_parent():
-    # A test runner killed outright still takes its X server and program along.
-    if _prctl is not None:
-        _prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
-
-
-def spawn(argv, **kwargs):
-    # a session of its own: no signal meant for its process group reaches the suite
-    process = subprocess.Popen(argv, preexec_fn=_die_with_parent, start_new_session=True, **kwargs)
-    _live.add(process)
-    return process
-
-
-def end(process):
-    """Ends a process that this suite started, by its id: politely, then for sure."""
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait(timeout=5)
-    _live.discard(process)
-
-
-@atexit.register
-def _end_all():
-    for process in list(_live):
-        end(process)
-
-
-def _terminated(signum, _frame):
-    _end_all()
-    os._exit(128 + signum)
-
-
-signal.signal(signal.SIGTERM, _terminated)
-
-
-def wait_until(what, probe, accept=bool, timeout=WAIT, interval=0.05):
-    """Polls probe() until accept() takes its value, which it returns; fails after timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if accept(value):
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"waited {timeout:.0f} s for {what}; last seen: {value!r}")
-        time.sleep(interval)
 
 
 # --- one X session --------------------------------------------------------
@@ -126,7 +41,7 @@ def wait_until(what, probe, accept=bool, timeout=WAIT, interval=0.05):
 class Session:
     """An X server with openbox, a home of its own, and the processes started there."""
 
-    def __init__(self, locale="C.UTF-8", xdg_config_home=True):
+    def __init__(self, locale="C.UTF-8", xdg_config_home=True, env=None):
         self.dir = Path(tempfile.mkdtemp(prefix="pwgen-e2e-"))
         self.home = self.dir / "home"
         self.config_home = self.dir / "config" if xdg_config_home else self.home / ".config"
@@ -144,6 +59,7 @@ class Session:
             "LC_ALL": locale,
             "QT_QPA_PLATFORM": "xcb",
             "DBUS_SESSION_BUS_ADDRESS": "disabled:",  # no bus, and none started for us
+            **(env or {}),
         }
         if xdg_config_home:
             self.env["XDG_CONFIG_HOME"] = str(self.config_home)
@@ -290,6 +206,14 @@ class Session:
     def screenshot(self, path):
         self.x("import", "-window", "root", str(path))
 
+    def window_pixels(self, window):
+        """The client area's pixels as the screen shows them."""
+        result = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], env=self.env, capture_output=True,
+                                timeout=WAIT)
+        if result.returncode != 0:
+            raise AssertionError(f"import failed: {result.stderr.decode(errors='replace').strip()}")
+        return Pixels(result.stdout)
+
     # the program
     def start_program(self):
         return self._start([PROGRAM], "program")
@@ -308,34 +232,13 @@ class Session:
 
     # the store
     def store_file(self):
-        return self.config_home / "Korvel" / "vostraline.reg"
+        return store_file(self.config_home)
 
     def write_store(self, values):
-        """values: name -> the text after '=' (e.g. 'dword:00000005' or '"2"'), in the order given."""
-        self.store_file().parent.mkdir(parents=True, exist_ok=True)
-        lines = list(STORE_HEADER) + [f'"{name}"={data}' for name, data in values.items()]
-        self.store_file().write_text("\n".join(lines) + "\n\n", encoding="utf-8")
+        write_store(self.config_home, values)
 
     def read_store(self):
-        """The stored values as name -> text after '='; checks the file's head."""
-        if not self.store_file().exists():
-            raise AssertionError(f"no store file at {self.store_file()}")
-        lines = self.store_file().read_text(encoding="utf-8-sig").splitlines()
-        if tuple(lines[:3]) != STORE_HEADER:
-            raise AssertionError(f"unexpected head of the store file: {lines[:3]!r}")
-        values = {}
-        for line in lines[3:]:
-            if line.strip():
-                value = re.fullmatch(r'"([^"]+)"=(.*)', line)
-                if not value:
-                    raise AssertionError(f"unexpected line in the store file: {line!r}")
-                values[value[1]] = value[2]
-        return values
-
-
-def dwords(values):
-    """The store's form of whole numbers: name -> 'dword:0000000c'."""
-    return {name: f"dword:{number:08x}" for name, number in values.items()}
+        return read_store(self.config_home)
 
 
 class WindowTestCase(unittest.TestCase):
@@ -580,6 +483,48 @@ class GermanLocale(WindowTestCase):
                 self.assertLines(listed, 1000, password_pattern(8))
                 self.close(s, window, program)
                 self.assertStored(s, {**DEFAULTS, "Anzahl": 1000})
+
+
+class ColourSchemes(WindowTestCase):
+    """The sample and the copy picture read on light and dark desktops (a qt6ct colour scheme)."""
+
+    SAMPLE = (100, 33, 75, 19)  # client area: the sample at any length up to 14, on the group box alone
+    COPY_PICTURE = (198, 148, 18, 17)  # client area: the copy button's picture
+
+    def test_contrast_on_the_screen(self):
+        schemes = Path("/usr/share/qt6ct/colors")
+        cases = [
+            # name, qt6ct colour scheme (None: Qt's own light palette), screenshot
+            ("Qt's light palette", None, "light.png"),
+            ("darker: dark grey", schemes / "darker.conf", "dark.png"),
+            ("waves: navy", schemes / "waves.conf", None),
+            ("dusk: mid grey", schemes / "dusk.conf", None),
+        ]
+        for name, scheme, screenshot in cases:
+            with self.subTest(name), Session(env={"QT_QPA_PLATFORMTHEME": "qt6ct"} if scheme else None) as s:
+                if scheme:
+                    if not scheme.exists():
+                        self.fail(f"{scheme} is missing; scripts/deps test installs qt6ct")
+                    (s.config_home / "qt6ct").mkdir()
+                    (s.config_home / "qt6ct" / "qt6ct.conf").write_text(
+                        f"[Appearance]\ncolor_scheme_path={scheme}\ncustom_palette=true\nstyle=Fusion\n")
+                program, window = self.start(s)
+                s.wait_outer_size(window, (250, 235))
+                # the picture of a settled window: the sample and the picture no longer change
+                pixels = wait_until("the sample drawn", lambda: s.window_pixels(window),
+                                    lambda p: len(p.colours(*self.SAMPLE)) > 2, interval=0.2)
+                sample, background, ink = ink_contrast(pixels, self.SAMPLE)
+                picture = ink_contrast(pixels, self.COPY_PICTURE)[0]
+                print(f"{name}: sample {sample:.2f}:1 ({ink} on {background}), copy picture {picture:.2f}:1",
+                      file=sys.stderr)
+                if screenshot and OUTPUT_DIR:
+                    s.screenshot(Path(OUTPUT_DIR) / screenshot)
+                if not scheme:
+                    self.assertEqual(ink, (0, 0, 128), "navy on Qt's light palette")
+                self.assertGreaterEqual(sample, 4.5, f"the sample's contrast, {ink} on {background}")
+                # pictures and other non-text marks need 3:1
+                self.assertGreaterEqual(picture, 3.0, "the copy picture's contrast")
+                self.close(s, window, program)
 
 
 def main():

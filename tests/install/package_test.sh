@@ -19,13 +19,24 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/
 deb=$(echo "$work"/out/passwortgenerator_*.deb)
 
 echo "== lintian"
-lintian --fail-on error "$deb"
+report=$(lintian --pedantic --fail-on error "$deb") || { echo "$report"; exit 1; }
+echo "$report"
+# Built as Debian builds its packages: every hardening flag in place.
+if grep -q 'hardening-' <<<"$report"; then
+    echo "the binaries lack Debian's hardening flags"
+    exit 1
+fi
 
 echo "== control"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 for package in fonts-liberation2 fonts-dejavu-core libqt6widgets6; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || { echo "Depends lacks $package"; exit 1; }
+done
+recommends=$(dpkg-deb --field "$deb" Recommends)
+echo "Recommends: $recommends"
+for package in qt6-translations-l10n qt6-wayland; do
+    grep -qE "(^|, )$package( |,|$)" <<<"$recommends" || { echo "Recommends lacks $package"; exit 1; }
 done
 
 echo "== contents"

@@ -1,0 +1,43 @@
+#include "platform/ReadableColour.h"
+
+#include <QPalette>
+
+#include <cmath>
+
+namespace {
+
+double linear(double channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+} // namespace
+
+double relativeLuminance(const QColor &colour)
+{
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+bool isDarkBackground(const QColor &background)
+{
+    return contrastRatio(background, Qt::white) > contrastRatio(background, Qt::black);
+}
+
+QColor readableTextColour(const QColor &preferred, const QPalette &palette)
+{
+    const QColor background = palette.color(QPalette::Window);
+    const QColor candidates[] = {preferred, palette.color(QPalette::Link), palette.color(QPalette::WindowText)};
+    for (const QColor &candidate : candidates) {
+        if (contrastRatio(candidate, background) >= readableContrast)
+            return candidate;
+    }
+    return isDarkBackground(background) ? QColor(Qt::white) : QColor(Qt::black);
+}

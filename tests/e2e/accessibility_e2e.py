@@ -1,0 +1,190 @@
+#!/usr/bin/python3
+"""End-to-end test of what a screen reader finds in the window.
+
+The window runs in an X session of its own (see window_e2e.py) with a session
+bus and the accessibility bus of at-spi2-core; the bus is marked as having a
+screen reader, as Orca marks it (org.a11y.Status.ScreenReaderEnabled), before
+the program starts. The test then reads the window's accessible tree from
+outside through AT-SPI (pyatspi), as a screen reader does. It needs Debian's
+python3, for which python3-pyatspi is built.
+
+    accessibility_e2e.py --program PATH [unittest arguments]
+"""
+
+import argparse
+import os
+import re
+import select
+import subprocess
+import sys
+import unittest
+import warnings
+
+import window_e2e
+from e2e_support import MAIN_TITLE, WAIT, password_pattern, wait_until
+
+A11Y_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+# what a screen reader says of each control the window shows at the start: role, name
+EXPECTED_CONTROLS = [
+    ("text", "Länge"), ("push button", "Länge erhöhen"), ("push button", "Länge verringern"),
+    ("text", "Zahlen"), ("push button", "Zahlen erhöhen"), ("push button", "Zahlen verringern"),
+    ("text", "Anzahl"), ("push button", "Anzahl erhöhen"), ("push button", "Anzahl verringern"),
+    ("push button", "Erstellen"),
+    ("check box", "1. Grossbuchstabe"), ("check box", "Zahlen am Anfrang"), ("check box", "Sonderzeichen (!#*_%&$)"),
+    ("text", "Passwort"), ("push button", "In die Zwischenablage kopieren"),
+]
+# roles a screen reader lets the user reach and operate; each must have a name
+OPERABLE_ROLES = {"push button", "check box", "text", "spin button", "toggle button", "combo box"}
+
+
+class AccessibleSession(window_e2e.Session):
+    """An X session with a session bus, the accessibility bus, and a screen reader's mark on it."""
+
+    def __init__(self):
+        super().__init__()
+        try:
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_session_bus()
+            self._start([A11Y_BUS_LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher")
+            self._mark_screen_reader()
+        except BaseException:
+            self.print_logs()
+            self.close()
+            raise
+
+    def _start_session_bus(self):
+        bus = self._start(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+                          "dbus", stdout=subprocess.PIPE)
+        ready, _, _ = select.select([bus.stdout], [], [], WAIT)
+        address = bus.stdout.readline().decode().strip() if ready else ""
+        bus.stdout.close()
+        if not address:
+            raise RuntimeError("the session bus gave no address")
+        return address
+
+    def _mark_screen_reader(self):
+        from gi.repository import Gio, GLib
+        self.bus = Gio.DBusConnection.new_for_address_sync(
+            self.env["DBUS_SESSION_BUS_ADDRESS"],
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+
+        def has_a11y_bus():
+            reply = self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                       "NameHasOwner", GLib.Variant("(s)", ("org.a11y.Bus",)),
+                                       None, Gio.DBusCallFlags.NONE, int(WAIT * 1000), None)
+            return reply.unpack()[0]
+
+        wait_until("the accessibility bus launcher on the session bus", has_a11y_bus)
+        for name in ("IsEnabled", "ScreenReaderEnabled"):
+            self.bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                               GLib.Variant("(ssv)", ("org.a11y.Status", name, GLib.Variant("b", True))),
+                               None, Gio.DBusCallFlags.NONE, int(WAIT * 1000), None)
+
+    def a11y_bus_address(self):
+        from gi.repository import Gio
+        reply = self.bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                   None, Gio.DBusCallFlags.NONE, int(WAIT * 1000), None)
+        return reply.unpack()[0]
+
+
+# --- the accessible tree, read from outside ------------------------------
+
+def showing(node):
+    import pyatspi
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def descendants(node):
+    """Every showing node under node, depth first."""
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None and showing(child):
+            yield child
+            yield from descendants(child)
+
+
+def text_of(node):
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+class Accessibility(unittest.TestCase):
+    maxDiff = None
+
+    def test_names_roles_sample_and_password(self):
+        with AccessibleSession() as s:
+            os.environ["DISPLAY"] = s.env["DISPLAY"]
+            os.environ["DBUS_SESSION_BUS_ADDRESS"] = s.env["DBUS_SESSION_BUS_ADDRESS"]
+            os.environ["AT_SPI_BUS_ADDRESS"] = s.a11y_bus_address()
+            warnings.simplefilter("ignore", DeprecationWarning)  # pyatspi's own calls into libatspi
+            import pyatspi
+
+            program = s.start_program()
+            window = s.wait_window(MAIN_TITLE)
+            password = s.wait_selection("the start-up password on the clipboard", lambda t: t != "")
+
+            def frame():
+                desktop = pyatspi.Registry.getDesktop(0)
+                for app in (desktop.getChildAtIndex(i) for i in range(desktop.childCount)):
+                    for node in (app.getChildAtIndex(i) for i in range(app.childCount) if app):
+                        if node is not None and node.name == MAIN_TITLE:
+                            return node
+                return None
+
+            main = wait_until("the window in the accessible tree", frame)
+            # a plain top-level widget: Qt gives it no role of a window
+            self.assertIn(main.getRoleName(), ("frame", "filler"))
+
+            def controls():
+                return [(n.getRoleName(), n.name, n) for n in descendants(main)]
+
+            found = controls()
+            named = [(role, name) for role, name, _ in found]
+            for control in EXPECTED_CONTROLS:
+                self.assertIn(control, named)
+            unnamed = [role for role, name, _ in found if role in OPERABLE_ROLES and not name.strip()]
+            self.assertEqual(unnamed, [], "controls a screen reader reaches without a name")
+
+            # the result field holds the password that went to the clipboard
+            ziel = next(node for role, name, node in found if (role, name) == ("text", "Passwort"))
+            self.assertEqual(text_of(ziel), password)
+
+            # the sample is read by the password it shows, and read anew after a change
+            def sample():
+                pattern = re.compile(r"[a-zA-Z0-9!#*_%&$]{3,20}")
+                labels = [name for role, name, _ in controls() if role == "label" and pattern.fullmatch(name)
+                          and name not in ("Beispiel", "Passwort", "Ergebnis", "Länge", "Zahlen", "Anzahl")]
+                return labels[0] if len(labels) == 1 else labels
+
+            before = wait_until("the sample by its password", sample, lambda v: isinstance(v, str))
+            self.assertRegex(before, "^" + password_pattern(8).pattern + "$")
+            s.type("12")  # over the length field's selected text
+            after = wait_until("the sample of length 12", sample,
+                               lambda v: isinstance(v, str) and len(v) == 12)
+            self.assertRegex(after, "^" + password_pattern(12).pattern + "$")
+
+            # the copy button, pressed as a screen reader presses it
+            s.own_clipboard("vom Test gesetzt")
+            copy = next(node for role, name, node in controls()
+                        if (role, name) == ("push button", "In die Zwischenablage kopieren"))
+            action = copy.queryAction()
+            press = [i for i in range(action.nActions) if action.getName(i) in ("Press", "press", "click")]
+            self.assertTrue(press, "the copy button offers no press action")
+            action.doAction(press[0])
+            s.wait_selection("the result field's password on the clipboard", lambda t: t == password)
+
+            code = s.close_politely(window, program)
+            self.assertEqual(code, 0, s.program_log())
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True, help="the built passwortgenerator")
+    args, rest = parser.parse_known_args()
+    window_e2e.PROGRAM = os.path.abspath(args.program)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,194 @@
+"""What the end-to-end tests share: processes ended by their id, bounded waits,
+the shapes of passwords, the store file, and the pixels of a screenshot."""
+
+import atexit
+import ctypes
+import os
+import re
+import signal
+import subprocess
+import time
+
+WAIT = 15.0  # seconds: the most that any one thing may take to happen
+
+MAIN_TITLE = "Passwort-Generator"
+ERROR_BOX_TITLE = "Passwortgenerator"
+
+VOWEL = "[aeiou]"
+CAPITAL_VOWEL = "[AEIOU]"
+CONSONANT = "[bcdfghjklmnpqrstvwxyz]"
+DIGIT = "[0-8]"
+SPECIAL = "[!#*_%&$]"
+
+DEFAULTS = {"Laenge": 8, "zahlen": 0, "Anzahl": 1, "Sonderzeichen": 0, "GrosserAnfang": 0, "zahlAnfang": 0}
+STORE_HEADER = ("Windows Registry Editor Version 5.00", "",
+                "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]")
+
+
+def password_pattern(length, digits=0, special=False, capital=False, digits_first=False):
+    """The regular expression of one password made with these settings."""
+    letters = [VOWEL if i % 2 == 0 else CONSONANT for i in range(length - digits - int(special))]
+    if capital and letters:
+        letters[0] = CAPITAL_VOWEL
+    letter_part = "".join(letters) + (SPECIAL if special else "")
+    digit_block = DIGIT * digits
+    return re.compile(digit_block + letter_part if digits_first else letter_part + digit_block)
+
+
+# --- processes ------------------------------------------------------------
+
+_live = set()  # every process started and not yet ended, for the last resort at exit
+
+try:
+    _prctl = ctypes.CDLL(None, use_errno=True).prctl
+except (OSError, AttributeError):
+    _prctl = None
+
+
+def _die_with_parent():
+    # A test runner killed outright still takes its servers and the program along.
+    if _prctl is not None:
+        _prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
+def spawn(argv, **kwargs):
+    # a session of its own: no signal meant for its process group reaches the suite
+    process = subprocess.Popen(argv, preexec_fn=_die_with_parent, start_new_session=True, **kwargs)
+    _live.add(process)
+    return process
+
+
+def end(process):
+    """Ends a process that this suite started, by its id: politely, then for sure."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=5)
+    _live.discard(process)
+
+
+@atexit.register
+def _end_all():
+    for process in list(_live):
+        end(process)
+
+
+def _terminated(signum, _frame):
+    _end_all()
+    os._exit(128 + signum)
+
+
+signal.signal(signal.SIGTERM, _terminated)
+
+
+def wait_until(what, probe, accept=bool, timeout=WAIT, interval=0.05):
+    """Polls probe() until accept() takes its value, which it returns; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if accept(value):
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"waited {timeout:.0f} s for {what}; last seen: {value!r}")
+        time.sleep(interval)
+
+
+# --- the store ------------------------------------------------------------
+
+def store_file(config_home):
+    return config_home / "Korvel" / "vostraline.reg"
+
+
+def write_store(config_home, values):
+    """values: name -> the text after '=' (e.g. 'dword:00000005' or '"2"'), in the order given."""
+    path = store_file(config_home)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    lines = list(STORE_HEADER) + [f'"{name}"={data}' for name, data in values.items()]
+    path.write_text("\n".join(lines) + "\n\n", encoding="utf-8")
+
+
+def read_store(config_home):
+    """The stored values as name -> text after '='; checks the file's head."""
+    path = store_file(config_home)
+    if not path.exists():
+        raise AssertionError(f"no store file at {path}")
+    lines = path.read_text(encoding="utf-8-sig").splitlines()
+    if tuple(lines[:3]) != STORE_HEADER:
+        raise AssertionError(f"unexpected head of the store file: {lines[:3]!r}")
+    values = {}
+    for line in lines[3:]:
+        if line.strip():
+            value = re.fullmatch(r'"([^"]+)"=(.*)', line)
+            if not value:
+                raise AssertionError(f"unexpected line in the store file: {line!r}")
+            values[value[1]] = value[2]
+    return values
+
+
+def dwords(values):
+    """The store's form of whole numbers: name -> 'dword:0000000c'."""
+    return {name: f"dword:{number:08x}" for name, number in values.items()}
+
+
+# --- pixels ---------------------------------------------------------------
+
+class Pixels:
+    """An RGB picture read from a binary PPM (P6) with 8 bits a channel."""
+
+    def __init__(self, ppm):
+        fields = []
+        at = 0
+        while len(fields) < 4:  # magic, width, height, maximum, each followed by one blank
+            while ppm[at:at + 1].isspace():
+                at += 1
+            start = at
+            while not ppm[at:at + 1].isspace():
+                at += 1
+            fields.append(ppm[start:at])
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise ValueError(f"not an 8-bit binary PPM: {fields!r}")
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.data = ppm[at + 1:at + 1 + 3 * self.width * self.height]
+
+    def at(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+    def colours(self, left, top, width, height):
+        """How often each colour occurs in the rectangle."""
+        counts = {}
+        for y in range(top, min(top + height, self.height)):
+            for x in range(left, min(left + width, self.width)):
+                colour = self.at(x, y)
+                counts[colour] = counts.get(colour, 0) + 1
+        return counts
+
+
+def relative_luminance(rgb):
+    """The luminance of an sRGB colour as WCAG 2 defines it."""
+    def linear(channel):
+        c = channel / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = map(linear, rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast_ratio(a, b):
+    la, lb = sorted((relative_luminance(a), relative_luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def ink_contrast(pixels, rect, least=5):
+    """(ratio, background, ink) of what is drawn in rect: the background is its
+    commonest colour, the ink the colour that stands out most from it among
+    those on at least `least` pixels (the full strokes, not their smoothed edges)."""
+    counts = pixels.colours(*rect)
+    background = max(counts, key=counts.get)
+    inks = [c for c, n in counts.items() if n >= least and c != background]
+    if not inks:
+        raise AssertionError(f"nothing drawn in {rect} on {background}")
+    ink = max(inks, key=lambda c: contrast_ratio(c, background))
+    return contrast_ratio(ink, background), background, ink

@@ -1,0 +1,307 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the window program as a native Wayland client.
+
+Every test starts its own compositor: sway on its headless backend, with a
+rule that floats every window, as a stacking desktop places them. sway refuses
+to run as root, so when the suite runs as root the compositor, the program and
+the clients (wtype, wl-paste, swaymsg, grim) run as the user nobody through
+setpriv, with a copy of the program, a runtime folder and a home of that
+user's own. A seat has a keyboard only while a virtual keyboard exists, so a
+wtype that sleeps keeps one for the session's length. The test types with
+wtype, reads the clipboard with wl-paste and the window's geometry with
+swaymsg, from outside the program.
+
+    wayland_e2e.py --program PATH [--output-dir DIR] [unittest arguments]
+"""
+
+import argparse
+import json
+import os
+import pwd
+import re
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+from e2e_support import (DEFAULTS, MAIN_TITLE, WAIT, dwords, end, password_pattern, read_store, spawn, store_file,
+                         wait_until)
+
+PROGRAM = None
+OUTPUT_DIR = None
+
+APP_ID = "passwortgenerator"
+SECRET_HINT = "x-kde-passwordManagerHint"
+SESSION_LENGTH_MS = 120_000  # the virtual keyboard's life: longer than any one session lasts
+
+SWAY_CONFIG = """\
+output HEADLESS-1 resolution 1024x768 position 0 0
+# as on a stacking desktop: windows float at the size they ask for
+for_window [app_id=".*"] floating enable
+"""
+
+
+class WaylandSession:
+    """A headless sway, a home of its own, and the processes started there as the session's user."""
+
+    def __init__(self):
+        self.dir = Path(tempfile.mkdtemp(prefix="pwgen-wayland-"))
+        self.processes = []
+        try:
+            self._prepare()
+            self._start_compositor()
+            # a keyboard on the seat, so that the window can get the input focus
+            self._start(["wtype", "-s", str(SESSION_LENGTH_MS), "-k", "Shift_L"], "keyboard")
+        except BaseException:
+            self.print_logs()
+            self.close()
+            raise
+
+    def _prepare(self):
+        as_root = os.geteuid() == 0
+        user = pwd.getpwnam("nobody") if as_root else pwd.getpwuid(os.geteuid())
+        self.dir.chmod(0o755)  # the session's user reaches its folders and the program through it
+        self.home = self.dir / "home"
+        self.config_home = self.dir / "config"
+        self.runtime = self.dir / "runtime"
+        for d in (self.home, self.config_home, self.runtime):
+            d.mkdir()
+            os.chown(d, user.pw_uid, user.pw_gid)
+        self.runtime.chmod(0o700)
+        self.program = self.dir / "passwortgenerator"
+        shutil.copy(PROGRAM, self.program)
+        self.program.chmod(stat.S_IRWXU | stat.S_IRGRP | stat.S_IXGRP | stat.S_IROTH | stat.S_IXOTH)
+        (self.dir / "sway.conf").write_text(SWAY_CONFIG)
+        (self.dir / "sway.conf").chmod(0o644)
+        self.as_user = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups",
+                        "--reset-env", "--pdeathsig=KILL"] if as_root else []
+        self.env = {
+            "PATH": "/usr/local/bin:/usr/bin:/bin",
+            "HOME": str(self.home),
+            "XDG_RUNTIME_DIR": str(self.runtime),
+            "XDG_CONFIG_HOME": str(self.config_home),
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+            "DBUS_SESSION_BUS_ADDRESS": "disabled:",  # no bus, and none started for us
+        }
+
+    def _argv(self, argv, extra_env=None):
+        """argv run as the session's user, with the session's environment and nothing else."""
+        env = {**self.env, **(extra_env or {})}
+        return self.as_user + ["env", "-i"] + [f"{k}={v}" for k, v in env.items()] + list(argv)
+
+    def _start(self, argv, log_name, extra_env=None, **kwargs):
+        log = open(self.dir / f"{log_name}.log", "ab")
+        kwargs.setdefault("stdout", log)
+        kwargs.setdefault("stderr", log)
+        kwargs.setdefault("stdin", subprocess.DEVNULL)
+        try:
+            process = spawn(self._argv(argv, extra_env), **kwargs)
+        finally:
+            log.close()
+        self.processes.append(process)
+        return process
+
+    def _start_compositor(self):
+        self.compositor = self._start(["sway", "--config", str(self.dir / "sway.conf")], "sway", extra_env={
+            "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"})
+
+        def sockets():
+            if self.compositor.poll() is not None:
+                raise AssertionError(f"sway ended with {self.compositor.returncode}")
+            names = [p.name for p in self.runtime.iterdir()]
+            display = [n for n in names if re.fullmatch(r"wayland-\d+", n)]
+            ipc = [n for n in names if n.startswith("sway-ipc.")]
+            return (display[0], ipc[0]) if display and ipc else None
+
+        display, ipc = wait_until("sway's sockets", sockets)
+        self.env["WAYLAND_DISPLAY"] = display
+        self.env["SWAYSOCK"] = str(self.runtime / ipc)
+        wait_until("sway to answer", lambda: self.run("swaymsg", "-t", "get_outputs", check=False).returncode == 0)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, exc_type, *_):
+        if exc_type is not None:
+            self.print_logs()
+        self.close()
+
+    def print_logs(self):
+        """What sway, the keyboard and the program said, for a failed test's report."""
+        for log in sorted(self.dir.glob("*.log")):
+            text = log.read_text(errors="replace").strip()
+            if text:
+                print(f"--- {log.name} ---\n{text[-3000:]}", file=sys.stderr)
+
+    def close(self):
+        for process in reversed(self.processes):
+            end(process)
+        self.processes.clear()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    # clients, each bounded in time
+    def run(self, *argv, check=True):
+        result = subprocess.run(self._argv(argv), capture_output=True, text=True, timeout=WAIT)
+        if check and result.returncode != 0:
+            raise AssertionError(f"{' '.join(argv)} failed: {result.stderr.strip()}")
+        return result
+
+    def type(self, text):
+        self.run("wtype", "-d", "40", text)
+
+    def key(self, *keys):
+        """Keys as wtype names them; 'ctrl+a' holds Control for the 'a'."""
+        argv = ["wtype", "-d", "40"]
+        for k in keys:
+            *modifiers, name = k.split("+")
+            argv += [a for m in modifiers for a in ("-M", m)]
+            argv += ["-k", name] if len(name) > 1 else [name]
+            argv += [a for m in reversed(modifiers) for a in ("-m", m)]
+        self.run(*argv)
+
+    # the clipboard, seen from outside the program
+    def clipboard(self, mime_type=None):
+        result = self.run("wl-paste", "--no-newline", *(["--type", mime_type] if mime_type else []), check=False)
+        return result.stdout if result.returncode == 0 else None
+
+    def clipboard_types(self):
+        result = self.run("wl-paste", "--list-types", check=False)
+        return result.stdout.split() if result.returncode == 0 else []
+
+    def wait_clipboard(self, what, accept):
+        return wait_until(what, self.clipboard, lambda text: text is not None and accept(text))
+
+    # the window, as sway sees it
+    def window(self):
+        """The program's window in sway's tree, or None."""
+        tree = json.loads(self.run("swaymsg", "--raw", "--type", "get_tree").stdout)
+        nodes = [tree]
+        while nodes:
+            node = nodes.pop()
+            if node.get("app_id") == APP_ID:
+                return node
+            nodes += node.get("nodes", []) + node.get("floating_nodes", [])
+        return None
+
+    def client_size(self):
+        window = self.window()
+        return window and (window["window_rect"]["width"], window["window_rect"]["height"])
+
+    def wait_client_size(self, size):
+        return wait_until(f"client size {size}", self.client_size, lambda s: s == size)
+
+    def screenshot(self, name):
+        shot = self.runtime / name
+        self.run("grim", str(shot))
+        if OUTPUT_DIR:
+            shutil.copy(shot, Path(OUTPUT_DIR) / name)
+
+    # the program
+    def start_program(self):
+        process = self._start([str(self.program)], "program", extra_env={"QT_QPA_PLATFORM": "wayland"})
+        window = wait_until("the window, focused", self.window, lambda w: w is not None and w.get("focused"))
+        if window.get("name") != MAIN_TITLE or window.get("type") != "floating_con":
+            raise AssertionError(f"unexpected window: {window.get('name')!r}, {window.get('type')!r}")
+        return process
+
+    def program_log(self):
+        path = self.dir / "program.log"
+        return path.read_text(errors="replace") if path.exists() else ""
+
+    def close_window(self, program):
+        """Asks the window to close, as the compositor's close does; gives the exit code."""
+        self.run("swaymsg", f'[app_id="{APP_ID}"] kill')
+        try:
+            return program.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the program still runs {WAIT:.0f} s after the close request") from None
+
+    def read_store(self):
+        return read_store(self.config_home)
+
+
+class WaylandTestCase(unittest.TestCase):
+    maxDiff = None
+
+    def close(self, session, program):
+        code = session.close_window(program)
+        self.assertEqual(code, 0, "exit code after the compositor's close; the program said:\n"
+                         + session.program_log())
+
+
+class WaylandClipboard(WaylandTestCase):
+    """The start-up password reaches the clipboard at the first focus; Enter copies; a close saves."""
+
+    def test_start_up_copy_enter_and_close(self):
+        with WaylandSession() as s:
+            program = s.start_program()
+            # sway, as wlroots does, takes a selection only with the serial of an
+            # input event: the copy made again at the focus takes at the first key
+            s.key("Shift_L")
+            password = s.wait_clipboard("the start-up password on the clipboard", lambda t: t != "")
+            self.assertRegex(password, "^" + password_pattern(8).pattern + "$")
+            types = s.clipboard_types()
+            self.assertIn("text/plain", types)
+            self.assertIn(SECRET_HINT, types)
+            self.assertEqual(s.clipboard(SECRET_HINT), "secret")
+            s.screenshot("wayland.png")
+
+            # Enter in the length field presses "Erstellen": a new password, copied
+            s.key("Return")
+            second = s.wait_clipboard("a new password on the clipboard", lambda t: t != password)
+            self.assertRegex(second, "^" + password_pattern(8).pattern + "$")
+            self.assertEqual(s.clipboard(SECRET_HINT), "secret")
+
+            self.assertFalse(store_file(s.config_home).exists(), "no store before the first close")
+            self.close(s, program)
+            self.assertEqual(s.read_store(), dwords(DEFAULTS))
+
+
+class WaylandWindowSize(WaylandTestCase):
+    """The client area follows the length and the count as on X11, and the next start keeps it."""
+
+    def test_client_size_follows_the_settings(self):
+        # With the compositor's decorations the program knows no frame: the
+        # client area takes the outer sizes that X11 gives the framed window.
+        steps = [
+            # keys, each step from the length field and back; client size after them
+            (["ctrl+a", "20"], (290, 235)),
+            (["ctrl+a", "10"], (240, 235)),
+            (["Tab", "Tab", "3", "shift+Tab", "shift+Tab"], (240, 276)),
+            (["ctrl+a", "20"], (290, 276)),
+        ]
+        with WaylandSession() as s:
+            program = s.start_program()
+            s.wait_client_size((250, 235))
+            for keys, size in steps:
+                with self.subTest(keys=keys):
+                    for k in keys:
+                        s.type(k) if k.isdigit() else s.key(k)
+                    s.wait_client_size(size)
+            self.close(s, program)
+            self.assertEqual(s.read_store(), dwords({**DEFAULTS, "Laenge": 20, "Anzahl": 3}))
+
+            program = s.start_program()
+            s.wait_client_size((290, 276))
+            self.close(s, program)
+
+
+def main():
+    global PROGRAM, OUTPUT_DIR
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True, help="the built passwortgenerator")
+    parser.add_argument("--output-dir", help="where the screenshot goes")
+    args, rest = parser.parse_known_args()
+    PROGRAM = os.path.abspath(args.program)
+    OUTPUT_DIR = args.output_dir
+    if OUTPUT_DIR:
+        os.makedirs(OUTPUT_DIR, exist_ok=True)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
