@@ -4,6 +4,8 @@
 //   StoreWriter STORE count NAME       NAME = 1, 2, 3, ... until killed; prints
 //                                      each number once it is written
 //   StoreWriter STORE names PREFIX N   PREFIX0 ... PREFIX<N-1> = 0 ... N-1, then ends
+//   StoreWriter STORE saves ID ROUNDS  ROUNDS saves as the window makes them: one
+//                                      open, the six settings all = ID, one close
 //
 // It starts writing when a line arrives on its standard input, so that a test can
 // let several begin together. Exit code 1 and the message on a RegistryError.
@@ -12,6 +14,7 @@
 #include "store/RegistryError.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QStringList>
 
 #include <cstdio>
@@ -32,6 +35,22 @@ void report(qint32 n)
 int run(const QStringList &args)
 {
     Registry registry(args.at(1));
+    if (args.at(2) == QLatin1String("saves") && args.size() == 5) {
+        const qint32 id = args.at(3).toInt();
+        const int rounds = args.at(4).toInt();
+        for (int round = 0; round < rounds; ++round) {
+            if (!registry.openKey(KeyPath, true)) {
+                std::fputs("cannot open the key\n", stderr);
+                return 1;
+            }
+            for (const char *name : {"Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang"})
+                registry.writeInteger(QString::fromLatin1(name), id);
+            registry.closeKey();
+            // A window closes once, not in a loop: let the others have the lock.
+            QThread::msleep(20);
+        }
+        return 0;
+    }
     if (!registry.openKey(KeyPath, true)) {
         std::fputs("cannot open the key\n", stderr);
         return 1;
@@ -48,7 +67,7 @@ int run(const QStringList &args)
             registry.writeInteger(args.at(3) + QString::number(i), i);
         return 0;
     }
-    std::fputs("usage: StoreWriter STORE count NAME | STORE names PREFIX N\n", stderr);
+    std::fputs("usage: StoreWriter STORE count NAME | STORE names PREFIX N | STORE saves ID ROUNDS\n", stderr);
     return 2;
 }
 
@@ -59,7 +78,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4) {
-        std::fputs("usage: StoreWriter STORE count NAME | STORE names PREFIX N\n", stderr);
+        std::fputs("usage: StoreWriter STORE count NAME | STORE names PREFIX N | STORE saves ID ROUNDS\n", stderr);
         return 2;
     }
 
