@@ -11,6 +11,14 @@ namespace {
 
 constexpr std::size_t blockSize = 64 * 1024;
 
+// All of the buffer, also what lies beyond its size: a last, shorter block
+// leaves passwords of the one before it there.
+void wipe(std::string &block)
+{
+    block.resize(block.capacity());
+    ::explicit_bzero(block.data(), block.size());
+}
+
 WriteResult writeAll(int fd, const std::string &block)
 {
     const char *data = block.data();
@@ -46,11 +54,11 @@ WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_
         }
         const WriteResult result = writeAll(fd, block);
         if (result.outcome != WriteResult::Outcome::Complete) {
-            ::explicit_bzero(block.data(), block.size());
+            wipe(block);
             return result;
         }
     }
     // Printed passwords are no business of whoever gets this memory next.
-    ::explicit_bzero(block.data(), block.size());
+    wipe(block);
     return {};
 }
