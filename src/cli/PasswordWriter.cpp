@@ -11,14 +11,6 @@ namespace {
 
 constexpr std::size_t blockSize = 64 * 1024;
 
-// All of the buffer, also what lies beyond its size: a last, shorter block
-// leaves passwords of the one before it there.
-void wipe(std::string &block)
-{
-    block.resize(block.capacity());
-    ::explicit_bzero(block.data(), block.size());
-}
-
 WriteResult writeAll(int fd, const std::string &block)
 {
     const char *data = block.data();
@@ -40,6 +32,12 @@ WriteResult writeAll(int fd, const std::string &block)
 
 } // namespace
 
+void wipeBuffer(std::string &buffer)
+{
+    buffer.resize(buffer.capacity());
+    ::explicit_bzero(buffer.data(), buffer.size());
+}
+
 WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_t count,
                            RandomSource &random)
 {
@@ -54,11 +52,11 @@ WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_
         }
         const WriteResult result = writeAll(fd, block);
         if (result.outcome != WriteResult::Outcome::Complete) {
-            wipe(block);
+            wipeBuffer(block);
             return result;
         }
     }
     // Printed passwords are no business of whoever gets this memory next.
-    wipe(block);
+    wipeBuffer(block);
     return {};
 }
