@@ -227,7 +227,7 @@ TEST_F(RegistryProcessTest, KilledSavesLeaveNoCopiesBehind)
 
     QStringList expected = foreign + QStringList{u"vostraline.reg"_s};
     expected.sort();
-    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(entries().join(u' ').toStdString(), expected.join(u' ').toStdString());
 }
 
 // Something other than a store or a lock file where one of them belongs.
