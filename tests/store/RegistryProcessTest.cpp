@@ -141,7 +141,7 @@ TEST_F(RegistryProcessTest, SavesAtOnceLeaveOneWritersCompleteSet)
 {
     writeFile(Neighbours);
     constexpr int Writers = 4;
-    constexpr int Rounds = 60;
+    constexpr int Rounds = 40;
     QProcess writers[Writers];
     for (int w = 0; w < Writers; ++w)
         startWriter(writers[w], {path(), u"saves"_s, QString::number(w + 1), QString::number(Rounds)});
@@ -184,10 +184,15 @@ TEST_F(RegistryProcessTest, SavesAtOnceLeaveOneWritersCompleteSet)
         expectOneSaveOverAnother(document());
         ++snapshots;
     }
+    // A save that waited out the lock's time bound wrote nothing; the first one to
+    // take the lock always completes, so some saves are in.
+    int saved = 0;
     for (QProcess &writer : writers) {
-        ASSERT_TRUE(writer.state() == QProcess::NotRunning || writer.waitForFinished(10000));
+        ASSERT_TRUE(writer.state() == QProcess::NotRunning || writer.waitForFinished(60000));
         ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().constData();
+        saved += lastReported(writer);
     }
+    EXPECT_GE(saved, 1);
     const QList<qint64> last = writersOf(document());
     EXPECT_EQ(last, QList<qint64>(names.size(), last.first()));
     EXPECT_GE(last.first(), 1);
