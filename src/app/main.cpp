@@ -2,11 +2,14 @@
 #include "platform/Fonts.h"
 #include "platform/Pictures.h"
 #include "platform/ToolkitTranslations.h"
+#include "security/CoreDumps.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    // Before any password exists; a failure leaves the program as it was, usable.
+    disableCoreDumps();
     QApplication app(argc, argv);
     // The name, not a display name: Qt would append a display name to every caption.
     QApplication::setApplicationName(QStringLiteral("Passwortgenerator"));

@@ -32,6 +32,12 @@ WriteResult writeAll(int fd, const std::string &block)
 
 } // namespace
 
+void wipeBuffer(std::string &buffer)
+{
+    buffer.resize(buffer.capacity());
+    ::explicit_bzero(buffer.data(), buffer.size());
+}
+
 WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_t count,
                            RandomSource &random)
 {
@@ -46,11 +52,11 @@ WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_
         }
         const WriteResult result = writeAll(fd, block);
         if (result.outcome != WriteResult::Outcome::Complete) {
-            ::explicit_bzero(block.data(), block.size());
+            wipeBuffer(block);
             return result;
         }
     }
     // Printed passwords are no business of whoever gets this memory next.
-    ::explicit_bzero(block.data(), block.size());
+    wipeBuffer(block);
     return {};
 }

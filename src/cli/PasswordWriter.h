@@ -4,6 +4,7 @@
 #include "generator/RandomSource.h"
 
 #include <cstdint>
+#include <string>
 
 struct WriteResult
 {
@@ -17,3 +18,7 @@ struct WriteResult
 // A reader that went away (EPIPE) ends it early, as OutputClosed; SIGPIPE must be ignored.
 WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_t count,
                            RandomSource &random);
+
+// Zeroes all of the buffer's memory, also what lies beyond its size: a last,
+// shorter block leaves passwords of the one before it there.
+void wipeBuffer(std::string &buffer);

@@ -3,6 +3,7 @@
 #include "cli/PasswordWriter.h"
 #include "cli/StoredDefaults.h"
 #include "generator/SystemRandomSource.h"
+#include "security/CoreDumps.h"
 #include "settings/StoredSettings.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
 #include <exception>
+#include <fcntl.h>
 #include <optional>
 #include <unistd.h>
 
@@ -19,13 +22,33 @@ namespace {
 constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
 
-void printLine(std::FILE *stream, const QString &text)
+// Opens /dev/null at each of the standard descriptors that is closed, so that
+// no file opened later (by Qt, say) gets one of their numbers and is written
+// to as output. True when standard output was closed.
+bool openStandardDescriptors()
 {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+    bool outputClosed = false;
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free number: this one, as those below it are open.
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened != fd)
+            std::_Exit(exitFailure); // nothing to report it on
+        outputClosed = outputClosed || fd == STDOUT_FILENO;
+    }
+    return outputClosed;
+}
+
+// False with errno set when the text did not reach the stream.
+bool printLine(std::FILE *stream, const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
     if (!text.endsWith(QLatin1Char('\n')))
-        std::fputc('\n', stream);
-    std::fflush(stream);
+        bytes += '\n';
+    const bool written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream)
+        == std::size_t(bytes.size());
+    return std::fflush(stream) == 0 && written && !std::ferror(stream);
 }
 
 void printMessage(const QString &message)
@@ -33,10 +56,26 @@ void printMessage(const QString &message)
     printLine(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + message);
 }
 
+int outputFailed(int error)
+{
+    printMessage(QStringLiteral("Die Ausgabe ist nicht schreibbar: %1.")
+                     .arg(QString::fromLocal8Bit(std::strerror(error))));
+    return exitFailure;
+}
+
+// Help and version, as GNU tools do: a write that fails is an error.
+int printResult(const QString &text)
+{
+    return printLine(stdout, text) ? 0 : outputFailed(errno);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Before any password exists; a failure leaves the program as it was, usable.
+    disableCoreDumps();
+    const bool outputClosed = openStandardDescriptors();
     // A reader that goes away (| head -1) shows up as EPIPE and ends the output quietly.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -57,14 +96,14 @@ int main(int argc, char *argv[])
     // The help only shows the values; a run (or a refusal) says why they are not the stored ones.
     if (command.action != CommandLineResult::Action::ShowHelp && stored && !stored->warning.isEmpty())
         printMessage(QStringLiteral("Warnung: ") + stored->warning);
+    if (outputClosed && command.action != CommandLineResult::Action::Fail)
+        return outputFailed(EBADF);
     switch (command.action) {
     case CommandLineResult::Action::ShowHelp:
-        printLine(stdout, command.text);
-        return 0;
+        return printResult(command.text);
     case CommandLineResult::Action::ShowVersion:
-        printLine(stdout, QCoreApplication::applicationName() + QLatin1Char(' ')
-                              + QCoreApplication::applicationVersion());
-        return 0;
+        return printResult(QCoreApplication::applicationName() + QLatin1Char(' ')
+                           + QCoreApplication::applicationVersion());
     case CommandLineResult::Action::Fail:
         printMessage(command.text + QStringLiteral(" Siehe „%1 --help“.")
                                         .arg(QCoreApplication::applicationName()));
@@ -77,11 +116,8 @@ int main(int argc, char *argv[])
         SystemRandomSource random;
         const WriteResult result = writePasswords(STDOUT_FILENO, command.options.settings,
                                                   command.options.count, random);
-        if (result.outcome == WriteResult::Outcome::Failed) {
-            printMessage(QStringLiteral("Die Ausgabe ist nicht schreibbar: %1.")
-                             .arg(QString::fromLocal8Bit(std::strerror(result.error))));
-            return exitFailure;
-        }
+        if (result.outcome == WriteResult::Outcome::Failed)
+            return outputFailed(result.error);
     } catch (const std::exception &error) {
         // Only the kernel's random source can fail here.
         printMessage(QStringLiteral("Keine Zufallszahlen verfügbar: %1.")

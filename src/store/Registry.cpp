@@ -1,10 +1,18 @@
 #include "store/Registry.h"
 
 #include "store/RegistryError.h"
+#include "store/RegistryLock.h"
 #include "store/RegistryStoreFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
+
+#include <optional>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -32,12 +40,24 @@ const QString CurrentUserRoot = u"HKEY_CURRENT_USER"_s;
     fail(u"Fehler beim Setzen der Daten f\u00fcr '%1'"_s, name);
 }
 
+// The account's home directory from the user database, empty when there is none.
+QString homeOfThisUser()
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    passwd entry{};
+    passwd *found = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    return found && found->pw_dir ? QFile::decodeName(found->pw_dir) : QString();
+}
+
 } // namespace
 
 class Registry::Private
 {
 public:
-    explicit Private(const QString &path) : store(path) {}
+    explicit Private(const QString &path) : store(path), transaction(store.lockPath()) {}
 
     // The full key name of `path`: from the root with a leading backslash,
     // otherwise below the open key.
@@ -55,7 +75,19 @@ public:
         writable = canWrite;
     }
 
+    // One change: under the save's lock when it holds one, else under its own.
+    bool update(const std::function<void(RegistryDocument &)> &change)
+    {
+        if (transaction.isLocked())
+            return store.updateLocked(change);
+        return !lockFailed && store.update(change);
+    }
+
     RegistryStoreFile store;
+    // Held from an open that may create the key until the key is closed, so the
+    // values that one save writes reach the file together.
+    RegistryLock transaction;
+    bool lockFailed = false;
     QString key;
     bool open = false;
     bool writable = false;
@@ -75,10 +107,19 @@ Registry::~Registry() = default;
 
 QString Registry::defaultStorePath()
 {
-    // A relative XDG_CONFIG_HOME is invalid by the base-directory rules and ignored.
+    // A relative XDG_CONFIG_HOME is invalid by the base-directory rules and ignored;
+    // so is a relative HOME, for which the user database knows better.
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = qEnvironmentVariable("HOME") + u"/.config"_s;
+    if (base.isEmpty() || QDir::isRelativePath(base)) {
+        QString home = qEnvironmentVariable("HOME");
+        if (home.isEmpty() || QDir::isRelativePath(home))
+            home = homeOfThisUser();
+        // Without an absolute home there is no store, rather than one in some
+        // directory that happens to be current.
+        if (home.isEmpty() || QDir::isRelativePath(home))
+            return {};
+        base = home + u"/.config"_s;
+    }
     return base + u"/Korvel/vostraline.reg"_s;
 }
 
@@ -86,16 +127,24 @@ bool Registry::openKey(const QString &path, bool canCreate)
 {
     const QString name = d->resolve(path);
     closeKey();
+    if (!d->store.hasPlace())
+        return false;
     if (canCreate && !d->store.makeDirectory())
         return false;
     if (!d->store.isReadWrite())
         return false;
+    // A lock that stays taken (another instance saving, something else at the
+    // lock's place) lets an existing key open, but every write of it fail.
+    if (canCreate)
+        d->lockFailed = !d->transaction.lock(RegistryStoreFile::LockTimeoutMs);
     const RegistryStoreFile::Contents contents = d->store.load();
     const bool exists = contents.state == RegistryStoreFile::State::Valid
         && contents.document.hasKey(name);
     if (!exists) {
-        if (!canCreate || !d->store.update([&](RegistryDocument &document) { document.addKey(name); }))
+        if (!canCreate || !d->update([&](RegistryDocument &document) { document.addKey(name); })) {
+            closeKey();
             return false;
+        }
     }
     d->openAs(name, true);
     return true;
@@ -105,6 +154,8 @@ bool Registry::openKeyReadOnly(const QString &path)
 {
     const QString name = d->resolve(path);
     closeKey();
+    if (!d->store.hasPlace())
+        return false;
     const RegistryStoreFile::Contents contents = d->store.load();
     if (contents.state != RegistryStoreFile::State::Valid || !contents.document.hasKey(name))
         return false;
@@ -114,6 +165,8 @@ bool Registry::openKeyReadOnly(const QString &path)
 
 void Registry::closeKey()
 {
+    d->transaction.unlock();
+    d->lockFailed = false;
     d->open = false;
     d->writable = false;
     d->key.clear();
@@ -147,7 +200,7 @@ void Registry::writeInteger(const QString &name, qint32 value)
     if (!d->open || !d->writable || name.contains(u'\n') || name.contains(u'\r'))
         failSet(name);
     const QString key = d->key;
-    const bool written = d->store.update([&](RegistryDocument &document) {
+    const bool written = d->update([&](RegistryDocument &document) {
         document.setValue(key, RegistryValue::fromDword(name, quint32(value)));
     });
     if (!written)

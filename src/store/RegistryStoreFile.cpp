@@ -2,16 +2,15 @@
 
 #include "store/RegistryFormat.h"
 
+#include "store/RegistryLock.h"
+
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
-#include <QThread>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,12 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A save holds the lock for a few milliseconds; a waiting one gives up after this.
-constexpr int LockTimeoutMs = 3000;
-// A lock file left without readable owner (its writer killed while making it) is
-// taken over after this. A live owner keeps its lock by flock(), so this is safe.
-constexpr int StaleLockMs = 1000;
 
 // The rename is only durable once the directory entry is on disk.
 void syncDirectory(const QString &dir)
@@ -37,18 +30,39 @@ void syncDirectory(const QString &dir)
     }
 }
 
-// QLockFile::tryLock(timeout) sleeps 100, 200, 400 ms ... between attempts, so a
-// writer in a loop elsewhere could keep it out past the timeout, and a close would
-// wait long for a lock held a few milliseconds. Short even steps avoid both.
-bool lockWithin(QLockFile &lock, int timeoutMs)
+// The temporary copies a save writes beside the file it replaces:
+// "vostraline.reg.save-XXXXXX". The suffix is what mkostemp() fills in.
+constexpr QLatin1String TempInfix(".save-");
+constexpr int TempSuffixLength = 6;
+
+bool writeAll(int fd, const QByteArray &data)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!lock.tryLock(0)) {
-        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
             return false;
-        QThread::msleep(5);
+        done += n;
     }
     return true;
+}
+
+// Copies that a save killed before its rename left behind: only files of this
+// user with exactly the name a save gives them. Runs under the lock, so no
+// live save of this program owns one of them.
+void removeLeftovers(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString pattern = info.fileName() + TempInfix + QString(TempSuffixLength, u'?');
+    const QDir dir(info.absolutePath());
+    for (const QString &entry : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        const QByteArray name = QFile::encodeName(dir.filePath(entry));
+        struct stat status{};
+        if (::lstat(name.constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
+            ::unlink(name.constData());
+    }
 }
 
 } // namespace
@@ -60,25 +74,45 @@ RegistryStoreFile::RegistryStoreFile(const QString &path)
 
 RegistryStoreFile::Contents RegistryStoreFile::load() const
 {
-    const QFileInfo info(m_path);
-    if (!info.exists()) {
-        // A link that leads round in a circle is there but cannot be read; a save
-        // must not replace it.
-        struct stat status;
-        const bool loop = ::stat(QFile::encodeName(m_path).constData(), &status) != 0 && errno == ELOOP;
-        return {loop ? State::Unreadable : State::Missing, {}};
+    // Non-blocking, and the type judged on what was opened: a FIFO or device at
+    // the path (or swapped in meanwhile) is never read. A link is followed.
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        // A link that leads round in a circle (ELOOP) is there but cannot be
+        // read; a save must not replace it.
+        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        return {missing ? State::Missing : State::Unreadable, {}};
     }
-    // isFile() keeps a directory or a FIFO at the path from being read.
-    QFile file(m_path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return {State::Unreadable, {}};
-    const QByteArray data = file.read(RegistryFormat::MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
+    struct stat status{};
+    QByteArray data;
+    bool readable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (readable) {
+        data.resize(RegistryFormat::MaxFileSize + 1);
+        qsizetype got = 0;
+        while (got < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                readable = false;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        data.truncate(got);
+    }
+    ::close(fd);
+    if (!readable)
         return {State::Unreadable, {}};
     std::optional<RegistryDocument> document = RegistryFormat::parse(data);
     if (!document)
         return {State::Damaged, {}};
     return {State::Valid, std::move(*document)};
+}
+
+bool RegistryStoreFile::hasPlace() const
+{
+    return !m_path.isEmpty() && QDir::isAbsolutePath(m_path);
 }
 
 bool RegistryStoreFile::isReadWrite() const
@@ -113,12 +147,16 @@ bool RegistryStoreFile::setAside() const
 
 bool RegistryStoreFile::update(const std::function<void(RegistryDocument &)> &change) const
 {
-    QLockFile lock(m_path + u".lock"_s);
-    lock.setStaleLockTime(StaleLockMs);
-    if (!lockWithin(lock, LockTimeoutMs))
+    if (!hasPlace())
         return false;
+    RegistryLock lock(lockPath());
+    return lock.lock(LockTimeoutMs) && updateLocked(change);
+}
+
+bool RegistryStoreFile::updateLocked(const std::function<void(RegistryDocument &)> &change) const
+{
     // The rename would replace a file made read-only meanwhile; that is not ours to do.
-    if (!isReadWrite())
+    if (!hasPlace() || !isReadWrite())
         return false;
 
     Contents current = load();
@@ -135,19 +173,39 @@ bool RegistryStoreFile::update(const std::function<void(RegistryDocument &)> &ch
         break;
     }
     change(current.document);
+    const QString target = writeTarget();
+    removeLeftovers(target);
+    return replace(target, RegistryFormat::serialize(current.document));
+}
 
-    const QByteArray data = RegistryFormat::serialize(current.document);
-    QSaveFile out(m_path);
-    // Unbuffered, so that a short write (disk full) shows here: a buffered one fails
-    // only in commit()'s flush, which Qt 6.4 overlooks and commits the torn file.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+// Where a save writes: a link, also one to a file not yet there, is followed
+// (dotfile managers link the store), so the link stays and its target changes.
+QString RegistryStoreFile::writeTarget() const
+{
+    QFileInfo file(m_path);
+    for (int depth = 0; depth < 40 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file.isSymLink() ? m_path : file.absoluteFilePath();
+}
+
+// Writes a copy beside the target and renames it over the target, so a reader
+// or a crash sees the old file or the new one, never a part.
+bool RegistryStoreFile::replace(const QString &target, const QByteArray &data) const
+{
+    QByteArray name = QFile::encodeName(target + TempInfix) + QByteArray(TempSuffixLength, 'X');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
         return false;
-    if (out.write(data) != data.size()) {
-        out.cancelWriting();
+    // A file made by another tool keeps its permissions; a new one is this user's alone.
+    struct stat old{};
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777);
+    const bool written = writeAll(fd, data) && ::fdatasync(fd) == 0;
+    if (::close(fd) != 0 || !written
+        || ::rename(name.constData(), QFile::encodeName(target).constData()) != 0) {
+        ::unlink(name.constData());
         return false;
     }
-    if (!out.commit())
-        return false;
-    syncDirectory(QFileInfo(m_path).absolutePath());
+    syncDirectory(QFileInfo(target).absolutePath());
     return true;
 }

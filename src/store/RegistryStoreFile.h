@@ -8,7 +8,8 @@
 
 // The export file that holds the store, with its lock file beside it.
 // Every change rewrites the whole file atomically, under the lock, from what
-// the file holds at that moment, so concurrent writers lose nothing.
+// the file holds at that moment, so concurrent writers lose nothing. Nothing
+// at the file's place is opened in a way that could block.
 class RegistryStoreFile
 {
 public:
@@ -22,18 +23,30 @@ public:
     explicit RegistryStoreFile(const QString &path);
 
     const QString &path() const { return m_path; }
+    // Only an absolute path is a place for the store; nothing else is written.
+    bool hasPlace() const;
 
     Contents load() const;
     // The user may read and replace the file, or create it in its directory.
     bool isReadWrite() const;
     bool makeDirectory() const;
 
+    // The lock that lets one writer at a time change the file, and how long a
+    // writer waits for it.
+    QString lockPath() const { return m_path + QStringLiteral(".lock"); }
+    static constexpr int LockTimeoutMs = 3000;
+
     // Applies `change` to the current contents and replaces the file; false when
     // nothing was written. A damaged file is set aside first, never overwritten.
+    // Takes the lock for this one change.
     bool update(const std::function<void(RegistryDocument &)> &change) const;
+    // The same for a caller that holds the lock already.
+    bool updateLocked(const std::function<void(RegistryDocument &)> &change) const;
 
 private:
     bool setAside() const;
+    QString writeTarget() const;
+    bool replace(const QString &target, const QByteArray &data) const;
 
     QString m_path;
 };

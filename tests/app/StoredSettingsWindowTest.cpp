@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QScreen>
 
+#include <sys/stat.h>
+
 namespace {
 
 
@@ -28,7 +30,28 @@ QString dwords(int laenge, int zahlen, int anzahl, int sonder = 0, int gross = 0
     return text;
 }
 
+// Something other than a lock file at the store's lock path.
+enum class LockPlace { Fifo, DeviceLink, Directory, DanglingLink };
+
+bool makeAt(const QString &path, LockPlace place)
+{
+    const QByteArray name = QFile::encodeName(path);
+    switch (place) {
+    case LockPlace::Fifo:
+        return ::mkfifo(name.constData(), 0600) == 0;
+    case LockPlace::DeviceLink:
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    case LockPlace::Directory:
+        return QDir().mkdir(path);
+    case LockPlace::DanglingLink:
+        return QFile::link(QStringLiteral("nirgends"), path);
+    }
+    return false;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(LockPlace)
 
 // The settings outlive a run: loaded while the window is made, saved when it closes.
 class StoredSettingsWindowTest : public QObject
@@ -174,6 +197,40 @@ private slots:
 
         QVERIFY(w->window->close());
         QCOMPARE(storedValues(user.storePath()), (QList<int>{length, digits, 1, 0, 0, 0}));
+    }
+
+    // A close that would block on a FIFO or read /dev/zero without end must not hang
+    // the test: the window closes in a process of its own, waited for a bounded time.
+    void anythingButALockFileAtTheLockPathFailsTheSaveInTime_data()
+    {
+        QTest::addColumn<LockPlace>("place");
+        QTest::newRow("FIFO") << LockPlace::Fifo;
+        QTest::newRow("link to /dev/zero") << LockPlace::DeviceLink;
+        QTest::newRow("directory") << LockPlace::Directory;
+        QTest::newRow("dangling link") << LockPlace::DanglingLink;
+    }
+    void anythingButALockFileAtTheLockPathFailsTheSaveInTime()
+    {
+        QFETCH(LockPlace, place);
+        TestUser user;
+        writeStore(user, dwords(11, 0, 1));
+        QVERIFY(makeAt(user.storePath() + QStringLiteral(".lock"), place));
+
+        QProcess closer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), user.config.path());
+        closer.setProcessEnvironment(environment);
+        closer.start(QStringLiteral(WINDOW_CLOSER), {});
+        // The lock gives up after 3 s; the rest is the window's start.
+        if (!closer.waitForFinished(30000)) {
+            closer.kill();
+            closer.waitForFinished();
+            QFAIL("the close hangs");
+        }
+        QCOMPARE(closer.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(closer.readAllStandardOutput()),
+                 QStringLiteral("Fehler beim Setzen der Daten für 'Laenge'\noffen\n"));
+        QCOMPARE(storedValues(user.storePath()), (QList<int>{11, 0, 1, 0, 0, 0}));
     }
 
     void failedSaveKeepsTheWindowOpenUntilACloseSucceeds()

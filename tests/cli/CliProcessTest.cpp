@@ -9,6 +9,9 @@
 
 #include <ostream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 // The real passwortgenerator-cli, run with a configuration folder of its own.
 namespace {
 
@@ -226,3 +229,154 @@ TEST_F(CliProcess, NeverCreatesTheStore)
 }
 
 } // namespace
+
+// The descriptors it starts with: a closed one is no place for passwords, and
+// a write that fails (a full disk) is an error also for help and version.
+struct Descriptors
+{
+    const char *name;
+    const char *redirection; // for the shell that starts the program
+    QStringList arguments;
+    int exitCode;
+    bool passwordOut;
+};
+
+void PrintTo(const Descriptors &d, std::ostream *os)
+{
+    *os << d.name;
+}
+
+class CliDescriptors : public CliProcess, public ::testing::WithParamInterface<Descriptors>
+{
+};
+
+TEST_P(CliDescriptors, ClosedOrFullOutputIsAnError)
+{
+    const Descriptors &d = GetParam();
+    QTemporaryDir scratch;
+    const QString outFile = scratch.filePath(QStringLiteral("aus"));
+    QProcess shell;
+    setUpProcess(shell, {});
+    shell.setProgram(QStringLiteral("/bin/sh"));
+    // The program's output goes to a file unless the redirection says otherwise.
+    shell.setArguments(QStringList{QStringLiteral("-c"),
+                                   QStringLiteral("exec \"$0\" \"$@\" >\"$AUS\" %1").arg(QLatin1String(d.redirection)),
+                                   QStringLiteral(CLI_PROGRAM)}
+                       + d.arguments);
+    QProcessEnvironment environment = shell.processEnvironment();
+    environment.insert(QStringLiteral("AUS"), outFile);
+    shell.setProcessEnvironment(environment);
+    shell.start();
+    ASSERT_TRUE(shell.waitForFinished(60'000));
+    EXPECT_EQ(shell.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(shell.exitCode(), d.exitCode);
+    const QByteArray err = shell.readAllStandardError();
+    if (d.exitCode != 0) {
+        EXPECT_TRUE(err.startsWith("passwortgenerator-cli: Die Ausgabe ist nicht schreibbar")) << err.toStdString();
+    }
+    if (d.passwordOut) {
+        QFile out(outFile);
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        expectShape(out.readAll(), PasswordSettings{}, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliDescriptors,
+    ::testing::Values(
+        Descriptors{"StdoutClosed", ">&-", {"--anzahl", "2"}, 1, false},
+        Descriptors{"StdoutClosedForHelp", ">&-", {"--help"}, 1, false},
+        Descriptors{"StdoutClosedForVersion", ">&-", {"--version"}, 1, false},
+        Descriptors{"HelpToAFullDisk", ">/dev/full", {"--help"}, 1, false},
+        Descriptors{"VersionToAFullDisk", ">/dev/full", {"--version"}, 1, false},
+        Descriptors{"PasswordsToAFullDisk", ">/dev/full", {"--anzahl", "2"}, 1, false},
+        Descriptors{"InputAndErrorsClosed", "<&- 2>&-", {"--anzahl", "2"}, 0, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Something other than a store at the store's place: read without blocking on a
+// FIFO or reading /dev/zero without end, each run waited for a bounded time.
+struct StorePlaceCase
+{
+    const char *name;
+    int kind; // 0 FIFO, 1 link to /dev/zero, 2 directory, 3 dangling link
+    bool warns;
+};
+
+void PrintTo(const StorePlaceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CliStorePlace : public CliProcess, public ::testing::WithParamInterface<StorePlaceCase>
+{
+};
+
+TEST_P(CliStorePlace, ReadsWithoutHangingAndUsesTheInitialValues)
+{
+    const StorePlaceCase &c = GetParam();
+    ASSERT_TRUE(QDir(m_config.path()).mkpath(QStringLiteral("Korvel")));
+    const QByteArray name = QFile::encodeName(storePath());
+    switch (c.kind) {
+    case 0:
+        ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+        break;
+    case 1:
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), storePath()));
+        break;
+    case 2:
+        ASSERT_TRUE(QDir().mkdir(storePath()));
+        break;
+    default:
+        ASSERT_TRUE(QFile::link(QStringLiteral("nirgends.reg"), storePath()));
+        break;
+    }
+    QProcess cli;
+    setUpProcess(cli, {"--anzahl", "2"});
+    cli.start();
+    if (!cli.waitForFinished(20'000)) {
+        cli.kill();
+        cli.waitForFinished();
+        FAIL() << "the read hangs";
+    }
+    EXPECT_EQ(cli.exitCode(), 0);
+    expectShape(cli.readAllStandardOutput(), PasswordSettings{}, 2);
+    const QByteArray err = cli.readAllStandardError();
+    EXPECT_EQ(err.contains("nicht lesbar"), c.warns) << err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Things, CliStorePlace,
+    ::testing::Values(StorePlaceCase{"Fifo", 0, true}, StorePlaceCase{"DeviceLink", 1, true},
+                      StorePlaceCase{"Directory", 2, true}, StorePlaceCase{"DanglingLink", 3, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// No core file and no other process of the user may read the passwords: the
+// program's /proc files (not its directory) belong to root once it is not dumpable. Run as
+// another user than root, so that the owner tells.
+TEST_F(CliProcess, RunsWithoutCoreDumps)
+{
+    QProcess cli;
+    setUpProcess(cli, {"--anzahl", "1000000000000"});
+    if (::geteuid() == 0) {
+        cli.setArguments(QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                     QStringLiteral("--clear-groups"), QStringLiteral(CLI_PROGRAM)}
+                         + cli.arguments());
+        cli.setProgram(QStringLiteral("setpriv"));
+    }
+    cli.start();
+    // Once output comes, it runs and blocks on the full pipe that nobody reads.
+    ASSERT_TRUE(cli.waitForReadyRead(60'000)) << cli.readAllStandardError().toStdString();
+    const QString proc = QStringLiteral("/proc/%1").arg(cli.processId());
+    QFile limits(proc + QStringLiteral("/limits"));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    const QByteArray table = limits.readAll();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Max core file size +0 +0 "))
+                    .match(QString::fromLatin1(table))
+                    .hasMatch())
+        << table.toStdString();
+    struct stat status{};
+    ASSERT_EQ(::stat(QFile::encodeName(proc + QStringLiteral("/status")).constData(), &status), 0);
+    EXPECT_EQ(status.st_uid, 0u);
+    cli.kill();
+    ASSERT_TRUE(cli.waitForFinished(60'000));
+}

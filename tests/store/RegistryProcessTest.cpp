@@ -1,5 +1,6 @@
 #include "store/RegistryTestStore.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <thread>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -134,3 +136,183 @@ TEST_F(RegistryProcessTest, TwoWritersAtOnceLoseNoValueOfEither)
     }
     EXPECT_EQ(doc.value(key, u"Laenge"_s)->dword, 12u);
 }
+
+TEST_F(RegistryProcessTest, SavesAtOnceLeaveOneWritersCompleteSet)
+{
+    writeFile(Neighbours);
+    constexpr int Writers = 4;
+    constexpr int Rounds = 40;
+    QProcess writers[Writers];
+    for (int w = 0; w < Writers; ++w)
+        startWriter(writers[w], {path(), u"saves"_s, QString::number(w + 1), QString::number(Rounds)});
+    for (QProcess &writer : writers)
+        begin(writer);
+
+    // A save replaces the file once a value, so a reader may meet one save half
+    // done: its first values, then those of the save before it. Never a third
+    // writer's value among them, and once all have ended, one save whole.
+    const QString key = QString::fromLatin1(KeyName);
+    const QStringList names{u"Laenge"_s, u"zahlen"_s, u"Anzahl"_s, u"Sonderzeichen"_s, u"GrosserAnfang"_s, u"zahlAnfang"_s};
+    auto writersOf = [&](const RegistryDocument &doc) {
+        QList<qint64> ids;
+        for (const QString &name : names) {
+            const RegistryValue *value = doc.value(key, name);
+            ids << (value ? qint64(value->dword) : -1);
+        }
+        return ids;
+    };
+    auto expectOneSaveOverAnother = [&](const RegistryDocument &doc) {
+        const QList<qint64> ids = writersOf(doc);
+        int changes = 0;
+        for (qsizetype i = 1; i < ids.size(); ++i)
+            changes += ids.at(i) != ids.at(i - 1);
+        QStringList shown;
+        for (qint64 id : ids)
+            shown << QString::number(id);
+        ASSERT_LE(changes, 1) << "values of several saves mixed: " << shown.join(u' ').toStdString();
+    };
+    int snapshots = 0;
+    auto running = [&] {
+        for (QProcess &writer : writers) {
+            if (writer.state() != QProcess::NotRunning && !writer.waitForFinished(0))
+                return true;
+        }
+        return false;
+    };
+    const QDeadlineTimer deadline(120000);
+    while (running() && !deadline.hasExpired()) {
+        expectOneSaveOverAnother(document());
+        ++snapshots;
+    }
+    // A save that waited out the lock's time bound wrote nothing; the first one to
+    // take the lock always completes, so some saves are in.
+    int saved = 0;
+    for (QProcess &writer : writers) {
+        ASSERT_TRUE(writer.state() == QProcess::NotRunning || writer.waitForFinished(60000));
+        ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().constData();
+        saved += lastReported(writer);
+    }
+    EXPECT_GE(saved, 1);
+    const QList<qint64> last = writersOf(document());
+    EXPECT_EQ(last, QList<qint64>(names.size(), last.first()));
+    EXPECT_GE(last.first(), 1);
+    EXPECT_GT(snapshots, 0);
+    EXPECT_NE(document().value(u"HKEY_CURRENT_USER\\Software\\Andere"_s, u"Text"_s), nullptr);
+}
+
+TEST_F(RegistryProcessTest, KilledSavesLeaveNoCopiesBehind)
+{
+    writeFile(Neighbours);
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayUs(0, 20000);
+    for (int kill = 0; kill < 50; ++kill) {
+        QProcess writer;
+        startWriter(writer, {path(), u"count"_s, Counter});
+        begin(writer);
+        ASSERT_TRUE(writer.waitForReadyRead(10000)) << writer.readAllStandardError().constData();
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        ::kill(pid_t(writer.processId()), SIGKILL);
+        ASSERT_TRUE(writer.waitForFinished(10000));
+    }
+    // What a killed save may have left, one that is certain to be there, and
+    // files of other programs that only look alike.
+    const QStringList foreign{u"vostraline.reg.Ab12Cd"_s, u"vostraline.reg.save-zu-lang"_s, u"vostraline.reg.save-"_s};
+    for (const QString &name : foreign + QStringList{u"vostraline.reg.save-Ab12Cd"_s}) {
+        QFile file(dir() + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    QProcess saver;
+    startWriter(saver, {path(), u"saves"_s, u"5"_s, u"1"_s});
+    begin(saver);
+    ASSERT_TRUE(saver.waitForFinished(10000));
+    ASSERT_EQ(saver.exitCode(), 0) << saver.readAllStandardError().constData();
+
+    QStringList expected = foreign + QStringList{u"vostraline.reg"_s};
+    expected.sort();
+    EXPECT_EQ(entries().join(u' ').toStdString(), expected.join(u' ').toStdString());
+}
+
+// Something other than a store or a lock file where one of them belongs.
+enum class Thing { Fifo, DeviceLink, Directory, DanglingLink };
+enum class Place { Store, Lock };
+
+struct HostileCase
+{
+    const char *name;
+    Place place;
+    Thing thing;
+    int exitCode;
+    const char *error; // the start of what the save says
+};
+
+void PrintTo(const HostileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RegistryHostilePlaceTest : public RegistryProcessTest, public ::testing::WithParamInterface<HostileCase>
+{
+};
+
+// A save that blocked on a FIFO or read /dev/zero without end would hang: each
+// runs in a process of its own, waited for a bounded time.
+TEST_P(RegistryHostilePlaceTest, SaveEndsInTimeAndChangesNothing)
+{
+    const HostileCase &c = GetParam();
+    writeFile(Neighbours);
+    const QByteArray before = fileBytes();
+    const QString at = c.place == Place::Store ? path() : path() + u".lock"_s;
+    if (c.place == Place::Store) {
+        ASSERT_TRUE(QFile::remove(path()));
+    }
+    const QByteArray name = QFile::encodeName(at);
+    switch (c.thing) {
+    case Thing::Fifo:
+        ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+        break;
+    case Thing::DeviceLink:
+        ASSERT_TRUE(QFile::link(u"/dev/zero"_s, at));
+        break;
+    case Thing::Directory:
+        ASSERT_TRUE(QDir().mkdir(at));
+        break;
+    case Thing::DanglingLink:
+        ASSERT_TRUE(QFile::link(u"anderswo.reg"_s, at));
+        break;
+    }
+
+    QProcess saver;
+    startWriter(saver, {path(), u"saves"_s, u"7"_s, u"1"_s});
+    begin(saver);
+    // The lock gives up after 3 s.
+    if (!saver.waitForFinished(20000)) {
+        saver.kill();
+        saver.waitForFinished();
+        FAIL() << "the save hangs";
+    }
+    EXPECT_EQ(saver.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(saver.exitCode(), c.exitCode);
+    EXPECT_TRUE(saver.readAllStandardError().startsWith(c.error));
+    if (c.place == Place::Lock) {
+        EXPECT_EQ(fileBytes(), before);
+    }
+    if (c.thing == Thing::DanglingLink && c.place == Place::Store) { // written where the link leads
+        EXPECT_TRUE(readBytes(dir() + u"/anderswo.reg"_s).contains("\"zahlAnfang\"=dword:00000007"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Things, RegistryHostilePlaceTest,
+    ::testing::Values(
+        HostileCase{"FifoAtTheStore", Place::Store, Thing::Fifo, 1, "cannot open the key"},
+        HostileCase{"DeviceLinkAtTheStore", Place::Store, Thing::DeviceLink, 1, "cannot open the key"},
+        HostileCase{"DirectoryAtTheStore", Place::Store, Thing::Directory, 1, "cannot open the key"},
+        HostileCase{"DanglingLinkAtTheStore", Place::Store, Thing::DanglingLink, 0, ""},
+        HostileCase{"FifoAtTheLock", Place::Lock, Thing::Fifo, 1, "Fehler beim Setzen der Daten f\u00fcr 'Laenge'"},
+        HostileCase{"DeviceLinkAtTheLock", Place::Lock, Thing::DeviceLink, 1, "Fehler beim Setzen der Daten f\u00fcr 'Laenge'"},
+        HostileCase{"DirectoryAtTheLock", Place::Lock, Thing::Directory, 1, "Fehler beim Setzen der Daten f\u00fcr 'Laenge'"},
+        HostileCase{"DanglingLinkAtTheLock", Place::Lock, Thing::DanglingLink, 1, "Fehler beim Setzen der Daten f\u00fcr 'Laenge'"}),
+    [](const ::testing::TestParamInfo<HostileCase> &info) { return std::string(info.param.name); });

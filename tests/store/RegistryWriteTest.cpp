@@ -108,12 +108,15 @@ TEST_F(RegistryWriteTest, KeepsEveryKeyAndValueItDoesNotWrite)
 
 TEST_F(RegistryWriteTest, TwoAccessorsOpenAtOnceLoseNothing)
 {
+    // One of them saves, holding the lock from its open to its close; the other
+    // one writes afterwards through a key that it opened before.
     Registry first(path());
     Registry second(path());
+    ASSERT_TRUE(second.openKey(Path, false));
     ASSERT_TRUE(first.openKey(Path, true));
-    ASSERT_TRUE(second.openKey(Path, true));
-    second.writeInteger(u"Anzahl"_s, 5);
     first.writeInteger(u"Laenge"_s, 12);
+    first.closeKey();
+    second.writeInteger(u"Anzahl"_s, 5);
 
     Registry reader(path());
     ASSERT_TRUE(reader.openKeyReadOnly(Path));

@@ -4,6 +4,9 @@
 //   StoreWriter STORE count NAME       NAME = 1, 2, 3, ... until killed; prints
 //                                      each number once it is written
 //   StoreWriter STORE names PREFIX N   PREFIX0 ... PREFIX<N-1> = 0 ... N-1, then ends
+//   StoreWriter STORE saves ID ROUNDS  ROUNDS saves as the window makes them: one
+//                                      open, the six settings all = ID, one close;
+//                                      prints how many saves got the lock
 //
 // It starts writing when a line arrives on its standard input, so that a test can
 // let several begin together. Exit code 1 and the message on a RegistryError.
@@ -12,6 +15,7 @@
 #include "store/RegistryError.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QStringList>
 
 #include <cstdio>
@@ -32,6 +36,33 @@ void report(qint32 n)
 int run(const QStringList &args)
 {
     Registry registry(args.at(1));
+    if (args.at(2) == QLatin1String("saves") && args.size() == 5) {
+        const qint32 id = args.at(3).toInt();
+        const int rounds = args.at(4).toInt();
+        int saved = 0;
+        for (int round = 0; round < rounds; ++round) {
+            if (!registry.openKey(KeyPath, true)) {
+                std::fputs("cannot open the key\n", stderr);
+                return 1;
+            }
+            try {
+                for (const char *name : {"Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang"})
+                    registry.writeInteger(QString::fromLatin1(name), id);
+                ++saved;
+            } catch (const RegistryError &e) {
+                // The lock stayed taken for its whole time bound, as a close
+                // beside busy others may meet; with one round that is the result.
+                if (rounds == 1)
+                    throw;
+                std::fprintf(stderr, "%s\n", e.what());
+            }
+            registry.closeKey();
+            // A window closes once, not in a loop: let the others have the lock.
+            QThread::msleep(20);
+        }
+        report(saved);
+        return 0;
+    }
     if (!registry.openKey(KeyPath, true)) {
         std::fputs("cannot open the key\n", stderr);
         return 1;
@@ -48,7 +79,7 @@ int run(const QStringList &args)
             registry.writeInteger(args.at(3) + QString::number(i), i);
         return 0;
     }
-    std::fputs("usage: StoreWriter STORE count NAME | STORE names PREFIX N\n", stderr);
+    std::fputs("usage: StoreWriter STORE count NAME | STORE names PREFIX N | STORE saves ID ROUNDS\n", stderr);
     return 2;
 }
 
@@ -59,7 +90,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4) {
-        std::fputs("usage: StoreWriter STORE count NAME | STORE names PREFIX N\n", stderr);
+        std::fputs("usage: StoreWriter STORE count NAME | STORE names PREFIX N | STORE saves ID ROUNDS\n", stderr);
         return 2;
     }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// The lock beside the store that lets one writer at a time change it.
+//
+// It is the lock file protocol of QLockFile, which earlier versions of this
+// program used and which may still run beside this one: the lock is a regular
+// file at the lock path whose maker holds flock() on it while it lives. Unlike
+// QLockFile it never opens what it finds there in a way that can block or read
+// without end: a FIFO, a device, a directory or a link at the lock path counts
+// as a lock held by someone else.
+class RegistryLock
+{
+public:
+    explicit RegistryLock(QString path);
+    ~RegistryLock();
+    RegistryLock(const RegistryLock &) = delete;
+    RegistryLock &operator=(const RegistryLock &) = delete;
+
+    // Tries until timeoutMs have passed; false when the lock stays taken or
+    // cannot be made.
+    bool lock(int timeoutMs);
+    void unlock();
+    bool isLocked() const { return m_fd >= 0; }
+
+private:
+    enum class Attempt { Locked, Freed, Taken, Failed };
+    Attempt tryLock();
+    bool removeIfStale();
+
+    QString m_path;
+    int m_fd = -1;
+};
