@@ -12,15 +12,17 @@ SystemRandomSource::~SystemRandomSource()
     wipe();
 }
 
-int SystemRandomSource::drawBelow(int n)
+// The rare way: a bound below 2, or the current word spent or dropped.
+int SystemRandomSource::drawFromFreshWords(int n)
 {
     if (n <= 0)
         throw std::invalid_argument("drawBelow needs a positive bound");
     if (n == 1)
         return 0; // nothing to choose, so nothing is spent
     std::uint64_t r = 0;
-    while (!m_word.draw(static_cast<std::uint64_t>(n), r))
+    do
         m_word.start(nextWord());
+    while (!m_word.draw(static_cast<std::uint64_t>(n), r));
     return static_cast<int>(r);
 }
 

@@ -23,13 +23,21 @@ public:
     SystemRandomSource(const SystemRandomSource &) = delete;
     SystemRandomSource &operator=(const SystemRandomSource &) = delete;
 
-    int drawBelow(int n) override;
+    // Inline, so that a caller that knows the type (the composition) pays no call.
+    int drawBelow(int n) override
+    {
+        std::uint64_t r = 0;
+        if (n > 1 && m_word.draw(static_cast<std::uint64_t>(n), r)) [[likely]]
+            return static_cast<int>(r);
+        return drawFromFreshWords(n);
+    }
     // Drops the buffered bytes and the rest of the current word; fresh bytes follow.
     void reinitialise() override;
 
 private:
     __extension__ using Wide = unsigned __int128;
 
+    int drawFromFreshWords(int n);
     std::uint64_t nextWord();
     void refill();
     void wipe();

@@ -23,6 +23,8 @@ class WordDraws
     static_assert(sizeof(Wide) == 2 * sizeof(Word));
     static constexpr int wordBits = 8 * sizeof(Word);
     static_assert(productBits > 0 && productBits < wordBits);
+    // At most productBits draws (each bound is 2 or more), so draws * P fits in a word.
+    static_assert(Wide(productBits) << productBits < Wide(1) << wordBits);
 
 public:
     // The largest product of bounds one word serves. The factor it leaves to 2^w
@@ -48,8 +50,9 @@ public:
     // False when the word is spent or dropped; it is ended then.
     bool draw(Word n, Word &out)
     {
-        const Wide product = Wide(m_product) * n;
-        if (m_product == 0 || product > productCap) {
+        Word product;
+        // With no word the product is 0, and 0 - 1 passes the cap as well.
+        if (__builtin_mul_overflow(m_product, n, &product) || Word(product - 1) >= productCap) {
             end();
             return false;
         }
@@ -57,12 +60,12 @@ public:
         const Word rest = Word(m);
         const Word draws = Word(m_draws + 1);
         // Only a rest below draws * P can belong to a dropped word.
-        if (Wide(rest) < Wide(draws) * product && dropped(rest, Word(product), draws)) {
+        if (rest < Word(draws * product) && dropped(rest, product, draws)) {
             end();
             return false;
         }
         m_rest = rest;
-        m_product = Word(product);
+        m_product = product;
         m_draws = draws;
         out = Word(m >> wordBits);
         return true;
@@ -81,6 +84,6 @@ private:
     }
 
     Word m_rest = 0;
-    Word m_product = 0; // 0: no word
+    Word m_product = 0; // 0: no word, so a wiped object has none
     Word m_draws = 0;
 };
