@@ -37,13 +37,15 @@ results = json.load(open(sys.argv[1]))["results"]
 counts = [int(n) for n in sys.argv[2:6]]
 # The median resists the odd slow run on a shared machine better than the mean.
 per_password = [r["median"] / n for r, n in zip(results, counts)]
+# On a busy machine the wall time waits for the CPU; user plus system time does not.
+cpu = [(r["user"] + r["system"]) / n for r, n in zip(results, counts)]
 print()
-print(f"{'':40} {'per password':>14} {'ratio to the CLI':>17}")
+print(f"{'':34} {'per password':>13} {'ratio to the CLI':>17} {'CPU time':>10} {'ratio':>7}")
 goals = [None, None, 500, 80]
-for r, t, goal in zip(results, per_password, goals):
+for r, t, c, goal in zip(results, per_password, cpu, goals):
     ratio = t / per_password[0]
     note = "" if goal is None else f"  (goal >= {goal}: {'met' if ratio >= goal else 'MISSED'})"
-    print(f"{r['command']:40} {t * 1e9:11.1f} ns {ratio:16.2f}x{note}")
+    print(f"{r['command']:34} {t * 1e9:10.1f} ns {ratio:16.2f}x {c * 1e9:7.1f} ns {c / cpu[0]:6.2f}x{note}")
 cli_ns = per_password[0] * 1e9
 print(f"\nthe CLI at the initial settings: {cli_ns:.1f} ns per password "
       f"(goal <= 30 ns: {'met' if cli_ns <= 30 else 'MISSED'})")
