@@ -93,8 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {allOnes, wordFor({{0, 22}, {1, 6}})},
                  {6, 22, 6, 22, 6, 22, 6, 22, 6, 22, 6, 22, 6, 22, 6, 22, 6},
                  {5, 21, 5, 21, 5, 21, 5, 21, 5, 21, 5, 21, 5, 21, 5, 0, 1}},
-        WordCase{"ProductPastSixtyFourBitsTakesANewWord", {allOnes, std::uint64_t{7} << 34},
-                 {1 << 20, 1 << 20, 1 << 30}, {(1 << 20) - 1, (1 << 20) - 1, 7}},
+        // 2^40 * (2^30 + 1) wraps round to 2^40, far below the cap.
+        WordCase{"ProductPastSixtyFourBitsTakesANewWord", {allOnes, wordFor({{7, (1 << 30) + 1}})},
+                 {1 << 20, 1 << 20, (1 << 30) + 1}, {(1 << 20) - 1, (1 << 20) - 1, 7}},
         WordCase{"LargeBoundsTakeAWordEach", {std::uint64_t{3} << 34, std::uint64_t{7} << 34},
                  {1 << 30, 1 << 30}, {3, 7}},
         WordCase{"BoundOneSpendsNothing", {wordFor({{4, 9}, {8, 9}})}, {1, 9, 1, 9}, {0, 4, 0, 8}},
