@@ -85,6 +85,12 @@ TEST(WordDraws, NeedsAWordFirstAndAgainOnceEnded)
     EXPECT_EQ(r, 5);
     draws.end();
     EXPECT_FALSE(draws.draw(6, r));
+
+    // Spent at the cap, the word stays spent even for a bound that would fit.
+    draws.start(0xffff);
+    EXPECT_TRUE(draws.draw(2048, r));
+    EXPECT_FALSE(draws.draw(4, r));
+    EXPECT_FALSE(draws.draw(2, r));
 }
 
 } // namespace
