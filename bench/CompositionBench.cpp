@@ -1,3 +1,4 @@
+#include "BytePerDrawRandomSource.h"
 #include "generator/Composition.h"
 #include "generator/SystemRandomSource.h"
 
@@ -8,9 +9,10 @@
 namespace {
 
 // The command line's loop: passwords appended to one block of about 64 KiB, one a line.
+template <typename Source>
 void composeIntoBlock(benchmark::State &state, const PasswordSettings &settings)
 {
-    SystemRandomSource random;
+    Source random;
     std::string block;
     block.reserve(64 * 1024 + 64);
     for (auto _ : state) {
@@ -26,13 +28,19 @@ void composeIntoBlock(benchmark::State &state, const PasswordSettings &settings)
 
 void BM_ComposeDefault(benchmark::State &state)
 {
-    composeIntoBlock(state, PasswordSettings{}); // length 8, no digits, no switches
+    composeIntoBlock<SystemRandomSource>(state, PasswordSettings{}); // length 8, no digits, no switches
 }
 BENCHMARK(BM_ComposeDefault);
 
+void BM_ComposeDefaultBytePerDraw(benchmark::State &state)
+{
+    composeIntoBlock<BytePerDrawRandomSource>(state, PasswordSettings{});
+}
+BENCHMARK(BM_ComposeDefaultBytePerDraw);
+
 void BM_ComposeLong(benchmark::State &state)
 {
-    composeIntoBlock(state, PasswordSettings{20, 5, true, true, false});
+    composeIntoBlock<SystemRandomSource>(state, PasswordSettings{20, 5, true, true, false});
 }
 BENCHMARK(BM_ComposeLong);
 

@@ -9,7 +9,7 @@ export BUILD_DIR=$build
 
 scripts/deps bench >/dev/null
 cmake --preset bench -B "$build" >/dev/null
-cmake --build "$build" --target generator_bench passwortgenerator-cli passwortgenerator \
+cmake --build "$build" --target generator_bench passwortgenerator-cli passwortgenerator-cli-byte-per-draw passwortgenerator \
     text_window empty_window map-timer window_bench >/dev/null
 
 echo "== Composition and random source"
@@ -20,7 +20,7 @@ echo "== The window's 3000-password list run (offscreen)"
 "$build/bin/window_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 echo
-echo "== passwortgenerator-cli against pwgen"
+echo "== passwortgenerator-cli against byte-per-draw draws and pwgen"
 bench/cli-vs-pwgen.sh
 
 echo

@@ -1,25 +1,41 @@
 #include "generator/Composition.h"
 
 #include "generator/CharacterSets.h"
+#include "generator/SystemRandomSource.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <typeinfo>
 
 namespace {
 
-// One draw more than the set has: a draw of 0 doubles up a fixed character
-// ("e" among the vowels, "j" among the consonants). Positions count from 1.
-char vowel(RandomSource &random)
+// One draw more than the set has: a draw of 0 doubles up a fixed character,
+// counted from 1 ("e", the 2nd vowel; "j", the 7th consonant). The table holds
+// the character for each draw, so a letter costs no branch.
+template <std::size_t size>
+constexpr std::array<char, size + 1> byDraw(std::string_view set, std::size_t zeroGives)
 {
-    int r = random.drawBelow(6);
-    if (r == 0)
-        r = 2;
-    return Vokale[static_cast<std::size_t>(r - 1)];
+    std::array<char, size + 1> table{};
+    table[0] = set[zeroGives - 1];
+    for (std::size_t i = 0; i < size; ++i)
+        table[i + 1] = set[i];
+    return table;
 }
 
-char consonant(RandomSource &random)
+constexpr auto vowelByDraw = byDraw<Vokale.size()>(Vokale, 2);
+constexpr auto consonantByDraw = byDraw<Konsonanten.size()>(Konsonanten, 7);
+
+template <typename Source>
+char vowel(Source &random)
 {
-    int r = random.drawBelow(22);
-    if (r == 0)
-        r = 7;
-    return Konsonanten[static_cast<std::size_t>(r - 1)];
+    return vowelByDraw[static_cast<std::size_t>(random.drawBelow(int(vowelByDraw.size())))];
+}
+
+template <typename Source>
+char consonant(Source &random)
+{
+    return consonantByDraw[static_cast<std::size_t>(random.drawBelow(int(consonantByDraw.size())))];
 }
 
 char toAsciiUpper(char c)
@@ -27,17 +43,28 @@ char toAsciiUpper(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-} // namespace
-
-void appendPassword(std::string &out, const PasswordSettings &settings, RandomSource &random)
+template <typename Source>
+void compose(std::string &out, const PasswordSettings &settings, Source &random)
 {
     const int letterCount = settings.length - (settings.special ? 1 : 0) - settings.digits;
     const std::size_t start = out.size();
 
-    // Letters first, straight into out; the digits wait in a small buffer
-    // because their draws come after the letters' even when they stand in front.
-    for (int position = 1; position <= letterCount; ++position)
-        out.push_back(position % 2 == 1 ? vowel(random) : consonant(random));
+    // Letters first, through a small local buffer: a store into out might alias the
+    // source's state and would make the compiler reload it after every letter.
+    char letters[32];
+    std::size_t filled = 0;
+    for (int position = 1; position <= letterCount; ++position) {
+        letters[filled++] = position % 2 == 1 ? vowel(random) : consonant(random);
+        if (filled == sizeof letters) {
+            out.append(letters, filled);
+            filled = 0;
+        }
+    }
+    for (std::size_t i = 0; i < filled; ++i) // a few characters: cheaper than a call to memmove
+        out.push_back(letters[i]);
+
+    // The digits wait in a small buffer because their draws come after the
+    // letters' even when they stand in front.
 
     char digitBlock[16];
     int digitCount = 0;
@@ -60,10 +87,21 @@ void appendPassword(std::string &out, const PasswordSettings &settings, RandomSo
     if (settings.digitsFirst) {
         out.insert(start, longDigitBlock);
         out.insert(start, digitBlock, static_cast<std::size_t>(digitCount));
-    } else {
+    } else if (digitCount > 0) {
         out.append(digitBlock, static_cast<std::size_t>(digitCount));
         out.append(longDigitBlock);
     }
+}
+
+} // namespace
+
+void appendPassword(std::string &out, const PasswordSettings &settings, RandomSource &random)
+{
+    // The kernel-backed source, known by type, draws without a call per letter.
+    if (typeid(random) == typeid(SystemRandomSource))
+        compose(out, settings, static_cast<SystemRandomSource &>(random));
+    else
+        compose(out, settings, random);
 }
 
 std::string composePassword(const PasswordSettings &settings, RandomSource &random)

@@ -1,31 +1,50 @@
 #pragma once
 
+#include "generator/ByteSource.h"
+#include "generator/KernelByteSource.h"
 #include "generator/RandomSource.h"
+#include "generator/WordDraws.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-// The kernel's CSPRNG (getrandom), read in blocks. Draws are uniform by
-// rejection, so no number is favoured by a modulo. The buffer is wiped
-// when it is dropped, so no used randomness stays behind in memory.
+// Draws from 64-bit words of random bytes, several numbers per word and each
+// exactly uniform (see WordDraws). The bytes come in blocks from a byte source,
+// the kernel's CSPRNG unless a test gives its own. The buffer is wiped when it is
+// dropped, so no used randomness stays behind in memory.
 class SystemRandomSource final : public RandomSource
 {
 public:
-    SystemRandomSource() = default;
+    static constexpr std::size_t blockSize = 4096;
+
+    explicit SystemRandomSource(ByteSource &bytes = KernelByteSource::instance());
     ~SystemRandomSource() override;
     SystemRandomSource(const SystemRandomSource &) = delete;
     SystemRandomSource &operator=(const SystemRandomSource &) = delete;
 
-    int drawBelow(int n) override;
+    // Inline, so that a caller that knows the type (the composition) pays no call.
+    int drawBelow(int n) override
+    {
+        std::uint64_t r = 0;
+        if (n > 1 && m_word.draw(static_cast<std::uint64_t>(n), r)) [[likely]]
+            return static_cast<int>(r);
+        return drawFromFreshWords(n);
+    }
+    // Drops the buffered bytes and the rest of the current word; fresh bytes follow.
     void reinitialise() override;
 
 private:
-    std::uint8_t nextByte();
-    std::uint32_t nextWord();
+    __extension__ using Wide = unsigned __int128;
+
+    int drawFromFreshWords(int n);
+    std::uint64_t nextWord();
     void refill();
     void wipe();
 
-    std::array<std::uint8_t, 4096> m_buffer{};
-    std::size_t m_next = m_buffer.size(); // nothing buffered yet
+    ByteSource &m_bytes;
+    // 2^52 leaves 12 bits: a default password (26.5 bits) and most of the next share a word.
+    WordDraws<std::uint64_t, Wide, 52> m_word;
+    std::size_t m_next = blockSize; // nothing buffered yet
+    std::array<std::uint8_t, blockSize> m_buffer{};
 };

@@ -61,10 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Composition, AppendKeepsWhatIsThere)
 {
-    ScriptedRandomSource random({1, 1, 1});
+    ScriptedRandomSource random({1, 1, 1, 4, 5});
     std::string out = "x\n";
-    appendPassword(out, {3, 0, false, false, false}, random);
-    EXPECT_EQ(out, "x\naba");
+    appendPassword(out, {5, 2, false, true, true}, random); // the capital and the digits go to the new part
+    EXPECT_EQ(out, "x\n45Aba");
 }
 
 // With the real source: every shape holds, whatever was drawn.
@@ -100,7 +100,7 @@ TEST(Composition, ShapeHoldsForEverySetting)
     }
 }
 
-// 600,000 draws per class; each bound sits about eight standard deviations out.
+// 600,000 vowel and consonant draws, 500,000 digit draws; the bounds below are checked per character.
 TEST(Composition, CharacterChancesFollowTheDraws)
 {
     SystemRandomSource random;
@@ -113,6 +113,7 @@ TEST(Composition, CharacterChancesFollowTheDraws)
         for (int p = 12; p < 17; ++p)
             digits[pw[static_cast<std::size_t>(p)]]++;
     }
+    // Chance < 1e-13: Bernstein, 2exp(-N b^2/(2p(1-p) + 2b/3)) per character, at most 2e-14 ("j"), summed over 35.
     const double vowelDraws = passwords * 6.0;
     for (char c : Vokale) {
         const double share = vowels[c] / vowelDraws;
