@@ -178,27 +178,27 @@ TEST_F(RegistryWriteTest, FullDiskKeepsTheOldFile)
 
 TEST_F(RegistryWriteTest, FileMadeReadOnlyMeanwhileIsNotReplaced)
 {
-    if (isRoot())
-        GTEST_SKIP() << "root may write a read-only file";
-    Registry registry(path());
-    ASSERT_TRUE(registry.openKey(Path, false));
-    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0444), 0);
+    asOrdinaryUser([&] {
+        Registry registry(path());
+        ASSERT_TRUE(registry.openKey(Path, false));
+        ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0444), 0);
 
-    EXPECT_EQ(writeFailure(registry, 9), SetLaenge);
-    EXPECT_EQ(fileBytes(), original);
+        EXPECT_EQ(writeFailure(registry, 9), SetLaenge);
+        EXPECT_EQ(fileBytes(), original);
+    });
 }
 
 TEST_F(RegistryWriteTest, DirectoryMadeReadOnlyMeanwhileKeepsTheFile)
 {
-    if (isRoot())
-        GTEST_SKIP() << "root may write into a read-only directory";
-    Registry registry(path());
-    ASSERT_TRUE(registry.openKey(Path, false));
-    const QByteArray dirName = QFile::encodeName(dir());
-    ASSERT_EQ(::chmod(dirName.constData(), 0555), 0);
+    asOrdinaryUser([&] {
+        Registry registry(path());
+        ASSERT_TRUE(registry.openKey(Path, false));
+        const QByteArray dirName = QFile::encodeName(dir());
+        ASSERT_EQ(::chmod(dirName.constData(), 0555), 0);
 
-    const std::string failure = writeFailure(registry, 9);
-    ::chmod(dirName.constData(), 0755);
-    EXPECT_EQ(failure, SetLaenge);
-    EXPECT_EQ(fileBytes(), original);
+        const std::string failure = writeFailure(registry, 9);
+        ::chmod(dirName.constData(), 0755);
+        EXPECT_EQ(failure, SetLaenge);
+        EXPECT_EQ(fileBytes(), original);
+    });
 }
