@@ -108,29 +108,23 @@ private slots:
         QCOMPARE(w.window->frameGeometry().height(), 308);
     }
 
+    // The window saves what it shows, not what it loaded: a flag of 5 comes back
+    // as 1, and clamped or cut values as the window took them.
     void storedValuesAreTakenAsPositions_data()
     {
         QTest::addColumn<QString>("values");
-        QTest::addColumn<QList<int>>("shown"); // length, digits, count, and the three boxes
-        QTest::addColumn<QList<int>>("savedAgain");
-        QTest::newRow("a flag of 5 checks its box") << dwords(8, 0, 1, 5) << QList<int>{8, 0, 1, 1, 0, 0}
-                                                   << QList<int>{8, 0, 1, 1, 0, 0};
-        QTest::newRow("only the low 16 bits count") << dwords(8, 0, 65537) << QList<int>{8, 0, 1, 0, 0, 0}
-                                                    << QList<int>{8, 0, 1, 0, 0, 0};
-        QTest::newRow("length 3 pulls 5 digits to 1") << dwords(3, 5, 1) << QList<int>{3, 1, 1, 0, 0, 0}
-                                                      << QList<int>{3, 1, 1, 0, 0, 0};
-        QTest::newRow("length 4 pulls 5 digits to 2") << dwords(4, 5, 1) << QList<int>{4, 2, 1, 0, 0, 0}
-                                                      << QList<int>{4, 2, 1, 0, 0, 0};
-        QTest::newRow("length 5 keeps 5 digits") << dwords(5, 5, 1) << QList<int>{5, 5, 1, 0, 0, 0}
-                                                 << QList<int>{5, 5, 1, 0, 0, 0};
-        QTest::newRow("out of range is clamped") << dwords(30000, -4, 9999, 0, 1, 1) << QList<int>{20, 0, 3000, 0, 1, 1}
-                                                 << QList<int>{20, 0, 3000, 0, 1, 1};
+        QTest::addColumn<QList<int>>("shownAndSaved"); // length, digits, count, and the three boxes
+        QTest::newRow("a flag of 5 checks its box") << dwords(8, 0, 1, 5) << QList<int>{8, 0, 1, 1, 0, 0};
+        QTest::newRow("only the low 16 bits count") << dwords(8, 0, 65537) << QList<int>{8, 0, 1, 0, 0, 0};
+        QTest::newRow("length 3 pulls 5 digits to 1") << dwords(3, 5, 1) << QList<int>{3, 1, 1, 0, 0, 0};
+        QTest::newRow("length 4 pulls 5 digits to 2") << dwords(4, 5, 1) << QList<int>{4, 2, 1, 0, 0, 0};
+        QTest::newRow("length 5 keeps 5 digits") << dwords(5, 5, 1) << QList<int>{5, 5, 1, 0, 0, 0};
+        QTest::newRow("out of range is clamped") << dwords(30000, -4, 9999, 0, 1, 1) << QList<int>{20, 0, 3000, 0, 1, 1};
     }
     void storedValuesAreTakenAsPositions()
     {
         QFETCH(QString, values);
-        QFETCH(QList<int>, shown);
-        QFETCH(QList<int>, savedAgain);
+        QFETCH(QList<int>, shownAndSaved);
         TestUser user;
         writeStore(user, values);
         OpenWindow w;
@@ -139,10 +133,10 @@ private slots:
         const QList<int> seen{w.get<SpinButton>("laenge")->position(), w.get<SpinButton>("zahlen")->position(),
                               w.get<SpinButton>("Anzahl")->position(), w.checkBox("Sonder")->isChecked(),
                               w.checkBox("Gross")->isChecked(), w.checkBox("nr")->isChecked()};
-        QCOMPARE(seen, shown);
-        QCOMPARE(w.field("Edit3")->text(), QString::number(shown[1]));
+        QCOMPARE(seen, shownAndSaved);
+        QCOMPARE(w.field("Edit3")->text(), QString::number(shownAndSaved[1]));
         QVERIFY(w.window->close());
-        QCOMPARE(storedValues(user.storePath()), savedAgain);
+        QCOMPARE(storedValues(user.storePath()), shownAndSaved);
     }
 
     void faultyValueIsReportedBeforeTheWindow_data()

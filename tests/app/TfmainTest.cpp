@@ -1,13 +1,14 @@
 #include "WindowTestSupport.h"
 
+#include "ScriptedRandomSource.h"
 #include "generator/CharacterSets.h"
+#include "generator/Composition.h"
 #include "platform/SpinButton.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QKeySequence>
 #include <QLocale>
-#include <QSet>
 #include <QRegularExpression>
 #include <QStatusBar>
 
@@ -17,6 +18,28 @@
 class TfmainTest : public OpenWindowTestCase
 {
     Q_OBJECT
+
+    PasswordSettings shownSettings() const
+    {
+        return {w->get<SpinButton>("laenge")->position(), w->get<SpinButton>("zahlen")->position(),
+                w->checkBox("Sonder")->isChecked(), w->checkBox("Gross")->isChecked(), w->checkBox("nr")->isChecked()};
+    }
+
+    // The passwords that the window's last draws make with the settings shown,
+    // one per `length` draws: what the window must show when it drew them last.
+    QStringList composedFromLastDraws(int passwords) const
+    {
+        const PasswordSettings settings = shownSettings();
+        const std::vector<int> &drawn = w->counts->drawn;
+        const auto needed = std::ptrdiff_t(settings.length) * passwords;
+        if (std::ssize(drawn) < needed)
+            return {};
+        ScriptedRandomSource script(std::vector<int>(drawn.end() - needed, drawn.end()));
+        QStringList passwordsMade;
+        for (int i = 0; i < passwords; ++i)
+            passwordsMade << QString::fromStdString(composePassword(settings, script));
+        return passwordsMade;
+    }
 
 private slots:
     void showsEveryControlWithItsText()
@@ -176,11 +199,12 @@ private slots:
         for (const QString &line : lines)
             QVERIFY2(shape.match(line).hasMatch(), qPrintable(line));
 
+        QCOMPARE(lines, composedFromLastDraws(5));
+
         typeOver(w->field("Edit2"), QStringLiteral("2"));
         QTest::keyClick(w->field("Edit2"), Qt::Key_Return);
         const QStringList second = list->toPlainText().split(QLatin1Char('\n'));
-        QCOMPARE(second.size(), 2);
-        QVERIFY(!lines.contains(second[0]));
+        QCOMPARE(second, composedFromLastDraws(2)); // made afresh, not the old lines kept
         QCOMPARE(w->field("Ziel")->text(), single);
         QCOMPARE(clipboardText(), single);
     }
@@ -188,21 +212,27 @@ private slots:
     void largestListIsMadeInOneRun()
     {
         typeOver(w->field("Edit2"), QStringLiteral("3000"));
+        const int draws = w->counts->draws;
+        const int reinitialisations = w->counts->reinitialisations;
         QTest::keyClick(w->field("Edit2"), Qt::Key_Return);
         const QStringList lines = w->get<QPlainTextEdit>("pwliste")->toPlainText().split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 3000);
-        QCOMPARE(QSet<QString>(lines.begin(), lines.end()).size(), 3000);
+        QCOMPARE(w->counts->reinitialisations, reinitialisations + 1);
+        QCOMPARE(w->counts->draws, draws + 3000 * 8);
+        // Each line is a password of its own, in the order its draws were made.
+        QCOMPARE(lines, composedFromLastDraws(3000));
     }
 
     void sampleFollowsLengthDigitsAndSwitchesButNotTheCount()
     {
         auto *sample = w->get<QLabel>("Beispiel");
-        QString last = sample->text();
-        QCOMPARE(last.size(), 8); // made at the first showing
+        QCOMPARE(sample->text().size(), 8); // made at the first showing
+        QCOMPARE(sample->text(), composedFromLastDraws(1).value(0));
+        // Drawn afresh and shown: the label holds what the newest draws make.
+        int draws = w->counts->draws;
         const auto expectNewSample = [&](const char *what) {
-            const QString now = sample->text();
-            QVERIFY2(now != last, what);
-            last = now;
+            QVERIFY2(w->counts->draws > draws, what);
+            draws = w->counts->draws;
+            QCOMPARE(sample->text(), composedFromLastDraws(1).value(0));
         };
         for (const char *box : {"Gross", "nr", "Sonder"}) {
             w->checkBox(box)->click();
@@ -217,7 +247,7 @@ private slots:
         expectNewSample("digits");
         QVERIFY(QRegularExpression(QStringLiteral("[0-8]$")).match(sample->text()).hasMatch());
 
-        const int draws = w->counts->draws;
+        const QString last = sample->text();
         typeOver(w->field("Edit2"), QStringLiteral("7"));
         QTest::keyClick(w->field("Edit2"), Qt::Key_Up);
         QCOMPARE(sample->text(), last);

@@ -22,8 +22,10 @@
 #include <QToolButton>
 
 #include <memory>
+#include <vector>
 
-// The kernel's source, counting what the window asks of it.
+// The kernel's source, counting what the window asks of it and keeping each
+// number it hands out, so a test can compose the same passwords again.
 class CountingRandomSource final : public RandomSource
 {
 public:
@@ -31,12 +33,14 @@ public:
     {
         int draws = 0;
         int reinitialisations = 0;
+        std::vector<int> drawn;
     };
     explicit CountingRandomSource(std::shared_ptr<Counts> counts) : m_counts(std::move(counts)) {}
     int drawBelow(int n) override
     {
         ++m_counts->draws;
-        return m_source.drawBelow(n);
+        m_counts->drawn.push_back(m_source.drawBelow(n));
+        return m_counts->drawn.back();
     }
     void reinitialise() override
     {

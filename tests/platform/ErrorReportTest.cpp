@@ -1,7 +1,11 @@
 #include "platform/ErrorReport.h"
+#include "platform/Form.h"
+#include "platform/SpinButton.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -35,27 +39,99 @@ private slots:
         QCOMPARE(ErrorReport::boxText(message), shown);
     }
 
-    void guardedReportsAndGoesOn()
+    void guardedReportsAFailureAndSaysWhetherItRan()
     {
         QStringList titles, texts;
         ErrorReport::setPresenter([&](const QString &title, const QString &text) {
             titles << title;
             texts << text;
         });
-        bool stepAfterFailure = false;
-        const bool ok = ErrorReport::guarded([&] {
-            throw std::runtime_error("Ungültiger Datentyp für 'zahlen'");
-            stepAfterFailure = true;
-        });
-        QVERIFY(!ok);
-        QVERIFY(!stepAfterFailure);
+        QVERIFY(!ErrorReport::guarded([] { throw std::runtime_error("Ungültiger Datentyp für 'zahlen'"); }));
         QCOMPARE(titles, QStringList{QStringLiteral("Passwortgenerator")});
         QCOMPARE(texts, QStringList{QStringLiteral("Ungültiger Datentyp für 'zahlen'")});
 
         QVERIFY(!ErrorReport::guarded([] { throw 42; }));
-        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts.last(), QStringLiteral("Unbekannter Fehler."));
         QVERIFY(ErrorReport::guarded([] {}));
         QCOMPARE(texts.size(), 2);
+    }
+
+    // Handlers as the window wires them, queued in the event loop: the failing one
+    // is reported at once, and the events after it still run.
+    void failingHandlerIsReportedAndTheNextEventRuns()
+    {
+        QStringList log;
+        ErrorReport::setPresenter([&](const QString &, const QString &text) { log << QStringLiteral("Box: ") + text; });
+        const auto handler = [&](const QString &name, bool fails) {
+            return [&log, name, fails] {
+                ErrorReport::guarded([&log, name, fails] {
+                    log << name;
+                    if (fails)
+                        throw std::runtime_error("Fehler in " + name.toStdString());
+                });
+            };
+        };
+        QObject context;
+        QTimer::singleShot(0, &context, handler(QStringLiteral("eins"), false));
+        QTimer::singleShot(0, &context, handler(QStringLiteral("zwei"), true));
+        QTimer::singleShot(0, &context, handler(QStringLiteral("drei"), false));
+        QTRY_COMPARE_WITH_TIMEOUT(log.size(), 4, 10000);
+        QCOMPARE(log, (QStringList{"eins", "zwei", "Box: Fehler in zwei.", "drei"}));
+    }
+
+    // The spin buttons are realised one by one: a failing field handler stops
+    // only its own, and every later one is realised and its handler runs.
+    void failingFieldHandlerLeavesTheOtherSpinButtonsRealised()
+    {
+        QStringList texts;
+        ErrorReport::setPresenter([&](const QString &, const QString &text) { texts << text; });
+        Form form;
+        QStringList handled;
+        QList<QLineEdit *> fields;
+        for (const char *name : {"Edit1", "Edit2", "Edit3"}) {
+            auto *field = new QLineEdit(&form);
+            field->setObjectName(QLatin1String(name));
+            auto *spin = new SpinButton(&form);
+            spin->setBuddy(field);
+            spin->setRange(0, 50);
+            spin->setPosition(int(fields.size()) + 10);
+            // No guard of its own: the form's guard around each spin button catches it.
+            QObject::connect(field, &QLineEdit::textChanged, &form, [&handled, field](const QString &text) {
+                handled << field->objectName() + QLatin1Char('=') + text;
+                if (field->objectName() == QLatin1String("Edit2"))
+                    throw std::runtime_error("Feld 2 kaputt");
+            });
+            fields << field;
+        }
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QCOMPARE(handled, (QStringList{"Edit1=10", "Edit2=11", "Edit3=12"}));
+        QCOMPARE(texts, QStringList{QStringLiteral("Feld 2 kaputt.")});
+        for (QLineEdit *field : fields)
+            QCOMPARE(field->text(), QString::number(fields.indexOf(field) + 10));
+    }
+
+    void failingCloseHandlerKeepsTheFormOpen()
+    {
+        QStringList texts;
+        ErrorReport::setPresenter([&](const QString &, const QString &text) { texts << text; });
+        Form form;
+        int closes = 0;
+        form.setCloseHandler([&] {
+            if (++closes == 1)
+                throw std::runtime_error("Fehler beim Setzen der Daten für 'Laenge'");
+        });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible());
+        QCOMPARE(texts, QStringList{QStringLiteral("Fehler beim Setzen der Daten für 'Laenge'")});
+        QVERIFY(form.close());
+        QVERIFY(!form.isVisible());
+        QCOMPARE(closes, 2);
+        QCOMPARE(texts.size(), 1);
     }
 };
 

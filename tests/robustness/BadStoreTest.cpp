@@ -1,3 +1,4 @@
+#include "OrdinaryUser.h"
 #include "app/WindowTestSupport.h"
 
 #include "store/Registry.h"
@@ -132,8 +133,14 @@ private slots:
         QFETCH(QStringList, errors);
         QFETCH(QList<int>, shown);
         QFETCH(AfterClose, afterClose);
-        if (store == Store::Unreadable && ::geteuid() == 0)
-            QSKIP("root reads and writes every file whatever its permissions");
+        if (store == Store::Unreadable && ::geteuid() == 0) {
+            // Root reads and writes every file whatever its permissions: the case runs as nobody.
+            const QString thisCase = QLatin1String(QTest::currentTestFunction()) + QLatin1Char(':')
+                + QLatin1String(QTest::currentDataTag());
+            QByteArray output;
+            QVERIFY2(OrdinaryUser::runThisProgram({thisCase}, &output), output.constData());
+            return;
+        }
 
         TestUser user;
         const QString path = user.storePath();
@@ -203,5 +210,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(BadStoreTest)
+// QTEST_MAIN, but a run for one case as nobody gives up root before anything else.
+QTEST_MAIN_WRAPPER(BadStoreTest, if (!OrdinaryUser::becomeIfAsked()) return 3; QTEST_MAIN_SETUP())
 #include "BadStoreTest.moc"

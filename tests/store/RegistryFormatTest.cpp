@@ -74,6 +74,33 @@ TEST(RegistryFormatTest, WritesTheRegistryEditorsLayout)
               "\n");
 }
 
+TEST(RegistryFormatTest, ByteListsFillEightyColumnsExactly)
+{
+    QByteArray bytes;
+    for (char b = 0; b < 24; ++b)
+        bytes.append(b);
+    RegistryDocument doc;
+    doc.section(Key).values = {RegistryValue::fromBytes(u"abc"_s, RegistryValue::Binary, bytes),
+                               RegistryValue::fromBytes(u"ab"_s, RegistryValue::Binary, bytes)};
+    const QByteArray first23 = "00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,";
+
+    // 80 characters with the backslash, then the last byte below; 80 with the last byte.
+    EXPECT_EQ(RegistryFormat::serialize(doc),
+              "Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+              "\"abc\"=hex:" + first23 + "\\\n  17\n"
+              "\"ab\"=hex:" + first23 + "17\n\n");
+}
+
+TEST(RegistryFormatTest, FileOfTheLargestSizeIsRead)
+{
+    QByteArray file = storeFile("\"Laenge\"=dword:00000008\n");
+    file += QByteArray(RegistryFormat::MaxFileSize - file.size(), ';'); // a comment to the limit
+    const std::optional<RegistryDocument> doc = RegistryFormat::parse(file);
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->value(Key, u"Laenge"_s)->dword, 8u);
+}
+
 TEST(RegistryFormatTest, RoundTripKeepsEveryForm)
 {
     const RegistryDocument doc = everyForm();
@@ -220,6 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"ByteOver255", storeFile("\"a\"=hex:01,100\n")},
         DamagedCase{"EmptyByte", storeFile("\"a\"=hex:01,,02\n")},
         DamagedCase{"ContinuationAtEnd", storeFile("\"a\"=hex:01,\\")},
+        DamagedCase{"ContinuationAtTheVeryEnd", storeFile("") + "\"a\"=hex:01\\"},
         DamagedCase{"UnknownType", storeFile("\"a\"=qword:01\n")},
         DamagedCase{"DeletedValue", storeFile("\"a\"=-\n")},
         DamagedCase{"DeletedKey", storeFile("") + "[-HKEY_CURRENT_USER\\Software\\Korvel]\n"},

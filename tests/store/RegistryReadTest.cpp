@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadRule{"TextOfFourCharacters", "\"zahlen\"=\"1234\"\n", Get},
         ReadRule{"TextOfThreeUmlauts", "\"zahlen\"=\"\xc3\xa4\xc3\xb6\xc3\xbc\"\n", Type},
         ReadRule{"TextOfOneCharacter", "\"zahlen\"=\"5\"\n", Type},
+        ReadRule{"TextOfTwoEmoji", "\"zahlen\"=\"\xf0\x9f\x94\x91\xf0\x9f\x94\x91\"\n", Type}, // a character each
         ReadRule{"EmptyText", "\"zahlen\"=\"\"\n", Type},
         ReadRule{"TwoBytes", "\"zahlen\"=hex:01,02\n", Type},
         ReadRule{"FourBytes", "\"zahlen\"=hex:01,02,03,04\n", Type},
@@ -88,12 +89,13 @@ class RegistryReadTest : public RegistryTestStore
 TEST_F(RegistryReadTest, FlagIsAnyIntegerButZero)
 {
     writeFile(storeFile("\"Sonderzeichen\"=dword:00000005\n\"GrosserAnfang\"=dword:00000000\n"
-                        "\"zahlAnfang\"=\"1\"\n"));
+                        "\"zahlAnfang\"=\"1\"\n\"Negativ\"=dword:ffffffff\n"));
     Registry registry(path());
     ASSERT_TRUE(registry.openKeyReadOnly(QString::fromLatin1(KeyPath)));
 
     EXPECT_TRUE(registry.readBool(u"Sonderzeichen"_s));
     EXPECT_FALSE(registry.readBool(u"GrosserAnfang"_s));
+    EXPECT_TRUE(registry.readBool(u"Negativ"_s));
     try {
         registry.readBool(u"zahlAnfang"_s);
         ADD_FAILURE() << "a text read as a flag";

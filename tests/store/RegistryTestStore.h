@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrdinaryUser.h"
 #include "store/RegistryFormat.h"
 
 #include <QByteArray>
@@ -11,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <functional>
 
 // A store file in a fresh directory, with helpers to set and inspect its bytes.
 class RegistryTestStore : public ::testing::Test
@@ -54,7 +55,14 @@ protected:
         return names;
     }
 
-    static bool isRoot() { return ::geteuid() == 0; }
+    // Runs a case about permissions as an ordinary user, also when the tests run as root.
+    void asOrdinaryUser(const std::function<void()> &checks) const
+    {
+        EXPECT_TRUE(OrdinaryUser::run(m_dir.path(), [&] {
+            checks();
+            return !::testing::Test::HasFailure();
+        })) << "the checks made as an ordinary user failed";
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -106,6 +106,44 @@ TEST_F(RegistryWriteTest, KeepsEveryKeyAndValueItDoesNotWrite)
     EXPECT_EQ(own.size(), before.sections.at(1).values.size() + 5);
 }
 
+struct WriteLayout
+{
+    const char *name;
+    QByteArray before;
+    QByteArray after; // once "Laenge" is written as 9
+};
+
+void PrintTo(const WriteLayout &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RegistryWriteLayoutTest : public RegistryTestStore, public ::testing::WithParamInterface<WriteLayout>
+{
+};
+
+TEST_P(RegistryWriteLayoutTest, PutsTheValueWhereTheRegistryEditorWould)
+{
+    writeFile(GetParam().before);
+    Registry registry(path());
+    ASSERT_TRUE(registry.openKey(Path, false));
+    registry.writeInteger(u"Laenge"_s, 9);
+    EXPECT_EQ(fileBytes(), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegistryWriteLayoutTest,
+    ::testing::Values(
+        WriteLayout{"ValueKeepsItsSpelling", storeFile("\"LAENGE\"=\"zwoelf\"\n"),
+                    storeFile("\"LAENGE\"=dword:00000009\n")},
+        WriteLayout{"NewKeyAheadOfItsSubkey",
+                    "Windows Registry Editor Version 5.00\n\n"
+                    "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline\\Fenster]\n\"x\"=dword:00000001\n\n",
+                    "Windows Registry Editor Version 5.00\n\n"
+                    "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:00000009\n\n"
+                    "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline\\Fenster]\n\"x\"=dword:00000001\n\n"}),
+    [](const ::testing::TestParamInfo<WriteLayout> &info) { return std::string(info.param.name); });
+
 TEST_F(RegistryWriteTest, TwoAccessorsOpenAtOnceLoseNothing)
 {
     // One of them saves, holding the lock from its open to its close; the other
@@ -141,6 +179,7 @@ TEST_F(RegistryWriteTest, NameTheFileCannotHoldIsNotWritten)
     Registry registry(path());
     ASSERT_TRUE(registry.openKey(Path, false));
     EXPECT_THROW(registry.writeInteger(u"zwei\nZeilen"_s, 1), RegistryError);
+    EXPECT_THROW(registry.writeInteger(u"zwei\rZeilen"_s, 1), RegistryError);
     EXPECT_EQ(fileBytes(), original);
 }
 
@@ -181,27 +220,27 @@ TEST_F(RegistryWriteTest, FullDiskKeepsTheOldFile)
 
 TEST_F(RegistryWriteTest, FileMadeReadOnlyMeanwhileIsNotReplaced)
 {
-    if (isRoot())
-        GTEST_SKIP() << "root may write a read-only file";
-    Registry registry(path());
-    ASSERT_TRUE(registry.openKey(Path, false));
-    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0444), 0);
+    asOrdinaryUser([&] {
+        Registry registry(path());
+        ASSERT_TRUE(registry.openKey(Path, false));
+        ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0444), 0);
 
-    EXPECT_EQ(writeFailure(registry, 9), SetLaenge);
-    EXPECT_EQ(fileBytes(), original);
+        EXPECT_EQ(writeFailure(registry, 9), SetLaenge);
+        EXPECT_EQ(fileBytes(), original);
+    });
 }
 
 TEST_F(RegistryWriteTest, DirectoryMadeReadOnlyMeanwhileKeepsTheFile)
 {
-    if (isRoot())
-        GTEST_SKIP() << "root may write into a read-only directory";
-    Registry registry(path());
-    ASSERT_TRUE(registry.openKey(Path, false));
-    const QByteArray dirName = QFile::encodeName(dir());
-    ASSERT_EQ(::chmod(dirName.constData(), 0555), 0);
+    asOrdinaryUser([&] {
+        Registry registry(path());
+        ASSERT_TRUE(registry.openKey(Path, false));
+        const QByteArray dirName = QFile::encodeName(dir());
+        ASSERT_EQ(::chmod(dirName.constData(), 0555), 0);
 
-    const std::string failure = writeFailure(registry, 9);
-    ::chmod(dirName.constData(), 0755);
-    EXPECT_EQ(failure, SetLaenge);
-    EXPECT_EQ(fileBytes(), original);
+        const std::string failure = writeFailure(registry, 9);
+        ::chmod(dirName.constData(), 0755);
+        EXPECT_EQ(failure, SetLaenge);
+        EXPECT_EQ(fileBytes(), original);
+    });
 }
