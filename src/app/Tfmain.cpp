@@ -282,8 +282,7 @@ void Tfmain::wireEvents()
 // the window comes into view.
 void Tfmain::realizeSpinButtons()
 {
-    for (SpinButton *spin : {laenge, Anzahl, zahlen})
-        ErrorReport::guarded([spin] { spin->realize(); });
+    realizeInTurn({laenge, Anzahl, zahlen});
 }
 
 void Tfmain::FormCreate()

@@ -1,5 +1,7 @@
 #include "platform/SpinButton.h"
 
+#include "platform/ErrorReport.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -170,4 +172,10 @@ void SpinButton::resizeEvent(QResizeEvent *)
     const int upper = height() / 2;
     m_up->setGeometry(0, 0, width(), upper);
     m_down->setGeometry(0, upper, width(), height() - upper);
+}
+
+void realizeInTurn(std::initializer_list<SpinButton *> spinButtons)
+{
+    for (SpinButton *spin : spinButtons)
+        ErrorReport::guarded([spin] { spin->realize(); });
 }

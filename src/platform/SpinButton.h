@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <initializer_list>
+
 class QLineEdit;
 class QToolButton;
 
@@ -68,3 +70,8 @@ private:
     qint16 m_position = 0;
     bool m_realized = false;
 };
+
+// The first showing of several spin buttons, in the order given. Each runs under
+// the error report on its own, so a failing field handler stops only its own
+// spin button, and the ones after it are still realised.
+void realizeInTurn(std::initializer_list<SpinButton *> spinButtons);

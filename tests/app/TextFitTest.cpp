@@ -1,4 +1,5 @@
 #include "WindowTestSupport.h"
+#include "platform/Fonts.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -150,9 +151,10 @@ private slots:
         QVERIFY(w.show());
 
         // The layout's controls keep the layout's fonts; the status bar takes the system's.
+        const QString layoutFamily = fontByPixels(QStringLiteral("MS Sans Serif"), 11).family();
         for (const QString &name : windowFontControls()) {
             const QFont font = w.window->findChild<QWidget *>(name)->font();
-            QVERIFY2(font.pixelSize() == 11 && font.family() == QStringLiteral("MS Sans Serif"), qPrintable(name));
+            QVERIFY2(font.pixelSize() == 11 && font.family() == layoutFamily, qPrintable(name));
         }
         QCOMPARE(w.get("Beispiel")->font().pixelSize(), 11);
         QCOMPARE(w.get("Ziel")->font().pixelSize(), 13);

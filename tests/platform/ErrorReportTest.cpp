@@ -88,6 +88,7 @@ private slots:
         Form form;
         QStringList handled;
         QList<QLineEdit *> fields;
+        QList<SpinButton *> spins;
         for (const char *name : {"Edit1", "Edit2", "Edit3"}) {
             auto *field = new QLineEdit(&form);
             field->setObjectName(QLatin1String(name));
@@ -95,7 +96,8 @@ private slots:
             spin->setBuddy(field);
             spin->setRange(0, 50);
             spin->setPosition(int(fields.size()) + 10);
-            // No guard of its own: the form's guard around each spin button catches it.
+            spins << spin;
+            // No guard of its own: the guard around each spin button catches it.
             QObject::connect(field, &QLineEdit::textChanged, &form, [&handled, field](const QString &text) {
                 handled << field->objectName() + QLatin1Char('=') + text;
                 if (field->objectName() == QLatin1String("Edit2"))
@@ -103,6 +105,7 @@ private slots:
             });
             fields << field;
         }
+        form.setFirstShowingHandler([&spins] { realizeInTurn({spins[0], spins[1], spins[2]}); });
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
