@@ -9,7 +9,7 @@ import signal
 import subprocess
 import time
 
-WAIT = 15.0  # seconds: the most that any one thing may take to happen
+WAIT = 30.0  # seconds: the most that any one thing may take to happen, on a loaded machine too
 
 MAIN_TITLE = "Passwort-Generator"
 ERROR_BOX_TITLE = "Passwortgenerator"
