@@ -39,6 +39,9 @@ SESSION_LENGTH_MS = 120_000  # the virtual keyboard's life: longer than any one 
 
 SWAY_CONFIG = """\
 output HEADLESS-1 resolution 1024x768 position 0 0
+# no X server: even a lazy Xwayland claims an X display number, and an Xvfb of
+# another test started at the same moment could be handed the same one
+xwayland disable
 # as on a stacking desktop: windows float at the size they ask for
 for_window [app_id=".*"] floating enable
 """
