@@ -1,4 +1,5 @@
 #include "store/RegistryLock.h"
+#include "store/WriteAll.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -28,20 +29,6 @@ QByteArray ownerLines()
     return QByteArray::number(qint64(::getpid())) + '\n'
         + QCoreApplication::applicationName().toUtf8() + '\n'
         + QSysInfo::machineHostName().toUtf8() + '\n';
-}
-
-bool writeAll(int fd, const QByteArray &data)
-{
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
 }
 
 qint64 ageMs(const struct stat &status)

@@ -3,6 +3,7 @@
 #include "store/RegistryFormat.h"
 
 #include "store/RegistryLock.h"
+#include "store/WriteAll.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -34,20 +35,6 @@ void syncDirectory(const QString &dir)
 // "vostraline.reg.save-XXXXXX". The suffix is what mkostemp() fills in.
 constexpr QLatin1String TempInfix(".save-");
 constexpr int TempSuffixLength = 6;
-
-bool writeAll(int fd, const QByteArray &data)
-{
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
 
 // Copies that a save killed before its rename left behind: only files of this
 // user with exactly the name a save gives them. Runs under the lock, so no
