@@ -121,7 +121,7 @@ class Accessibility(unittest.TestCase):
             import pyatspi
 
             program = s.start_program()
-            window = s.wait_window(MAIN_TITLE)
+            window = s.wait_window(MAIN_TITLE, program)
             password = s.wait_selection("the start-up password on the clipboard", lambda t: t != "")
 
             def frame():

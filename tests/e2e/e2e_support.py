@@ -84,6 +84,16 @@ def _terminated(signum, _frame):
 signal.signal(signal.SIGTERM, _terminated)
 
 
+def exit_status(code):
+    """A process's return code in words: 'exit code 1' or 'signal SIGSEGV'."""
+    if code is not None and code < 0:
+        try:
+            return f"signal {signal.Signals(-code).name}"
+        except ValueError:
+            return f"signal {-code}"
+    return f"exit code {code}"
+
+
 def wait_until(what, probe, accept=bool, timeout=WAIT, interval=0.05):
     """Polls probe() until accept() takes its value, which it returns; fails after timeout."""
     deadline = time.monotonic() + timeout

@@ -15,6 +15,7 @@ import argparse
 import os
 import re
 import select
+import shlex
 import shutil
 import subprocess
 import sys
@@ -23,8 +24,8 @@ import time
 import unittest
 from pathlib import Path
 
-from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, Pixels, dwords, end, ink_contrast,
-                         password_pattern, read_store, spawn, store_file, wait_until, write_store)
+from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, Pixels, dwords, end, exit_status,
+                         ink_contrast, password_pattern, read_store, spawn, store_file, wait_until, write_store)
 
 PROGRAM = None
 OUTPUT_DIR = None
@@ -66,8 +67,12 @@ class Session:
         try:
             self.display = self._start_x_server()
             self.env["DISPLAY"] = self.display
-            self._start(["openbox", "--sm-disable"], "openbox")
-            wait_until("openbox to manage the screen", lambda: self.x("wmctrl", "-m", check=False).returncode == 0)
+            # Ready only when openbox runs its start-up command, just before its event
+            # loop: it answers wmctrl -m long before, and a window mapped in between
+            # can stay unmanaged and unmapped for good (seen on a loaded machine).
+            ready = self.dir / "openbox-ready"
+            self._start(["openbox", "--sm-disable", "--startup", f"touch {shlex.quote(str(ready))}"], "openbox")
+            wait_until("openbox to start", ready.exists)
         except BaseException:
             self.close()
             raise
@@ -144,8 +149,23 @@ class Session:
         result = self.x("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$", check=False)
         return [int(w) for w in result.stdout.split()]
 
-    def wait_window(self, title):
-        windows = wait_until(f"a visible window {title!r}", lambda: self.visible_windows(title))
+    def wait_window(self, title, program=None):
+        """Waits for the window, and fails at once if the program ends before it shows."""
+        def probe():
+            windows = self.visible_windows(title)
+            if not windows and program is not None and program.poll() is not None:
+                raise AssertionError(f"the program ended ({exit_status(program.returncode)}) without a window "
+                                     f"{title!r}; it said:\n{self.program_log()}")
+            return windows
+
+        try:
+            windows = wait_until(f"a visible window {title!r}", probe)
+        except AssertionError as failure:
+            # Mapped or not: a window that exists but never shows points at the window manager.
+            hidden = self.x("xdotool", "search", "--name", f"^{re.escape(title)}$", check=False).stdout.split()
+            running = program is None or program.poll() is None
+            raise AssertionError(f"{failure}; windows of that name, shown or not: {len(hidden)}; "
+                                 f"the program {'runs' if running else 'has ended'}") from None
         window = windows[0]
         wait_until(f"{title!r} to be the active window", self.active_window, lambda w: w == window)
         return window
@@ -247,7 +267,7 @@ class WindowTestCase(unittest.TestCase):
     def start(self, session):
         """Starts the program and waits for its main window, active; gives (process, window)."""
         program = session.start_program()
-        window = session.wait_window(MAIN_TITLE)
+        window = session.wait_window(MAIN_TITLE, program)
         return program, window
 
     def close(self, session, window, program):
@@ -445,10 +465,10 @@ class FaultyStore(WindowTestCase):
                 s.own_clipboard(sentinel)
                 program = s.start_program()
 
-                s.wait_window(ERROR_BOX_TITLE)
+                s.wait_window(ERROR_BOX_TITLE, program)
                 self.assertEqual(s.visible_windows(MAIN_TITLE), [], "the error box comes before the window")
                 s.key("Return")
-                window = s.wait_window(MAIN_TITLE)
+                window = s.wait_window(MAIN_TITLE, program)
                 self.assertEqual(s.visible_windows(ERROR_BOX_TITLE), [])
                 self.assertEqual(s.selection(), sentinel, "no start-up run")
                 s.key("ctrl+c")  # the length field, focused with its text selected
