@@ -145,8 +145,9 @@ class Session:
     def type(self, text):
         self.x("xdotool", "type", "--delay", "40", text)
 
-    def visible_windows(self, title):
-        result = self.x("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$", check=False)
+    def visible_windows(self, title, shown_only=True):
+        result = self.x("xdotool", "search", *(["--onlyvisible"] if shown_only else []),
+                        "--name", f"^{re.escape(title)}$", check=False)
         return [int(w) for w in result.stdout.split()]
 
     def wait_window(self, title, program=None):
@@ -162,7 +163,7 @@ class Session:
             windows = wait_until(f"a visible window {title!r}", probe)
         except AssertionError as failure:
             # Mapped or not: a window that exists but never shows points at the window manager.
-            hidden = self.x("xdotool", "search", "--name", f"^{re.escape(title)}$", check=False).stdout.split()
+            hidden = self.visible_windows(title, shown_only=False)
             running = program is None or program.poll() is None
             raise AssertionError(f"{failure}; windows of that name, shown or not: {len(hidden)}; "
                                  f"the program {'runs' if running else 'has ended'}") from None

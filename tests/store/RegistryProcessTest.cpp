@@ -67,6 +67,18 @@ protected:
         return doc;
     }
 
+    // A counting writer, killed at a random moment of its writes: up to 20 ms
+    // after its first report.
+    void killCountingWriterMidway(QProcess &writer, std::mt19937 &random)
+    {
+        startWriter(writer, {path(), u"count"_s, Counter});
+        begin(writer);
+        ASSERT_TRUE(writer.waitForReadyRead(10000)) << writer.readAllStandardError().constData();
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
+        ::kill(pid_t(writer.processId()), SIGKILL);
+        ASSERT_TRUE(writer.waitForFinished(10000));
+    }
+
     qint32 counter() const
     {
         const RegistryDocument doc = document();
@@ -82,18 +94,11 @@ TEST_F(RegistryProcessTest, KilledWriterLeavesTheOldOrTheNewValue)
     const unsigned seed = std::random_device()();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayUs(0, 20000);
 
     for (int kill = 0; kill < 50; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         QProcess writer;
-        startWriter(writer, {path(), u"count"_s, Counter});
-        begin(writer);
-        // Once the loop runs, kill it at a random moment of its writes.
-        ASSERT_TRUE(writer.waitForReadyRead(10000)) << writer.readAllStandardError().constData();
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        ::kill(pid_t(writer.processId()), SIGKILL);
-        ASSERT_TRUE(writer.waitForFinished(10000));
+        ASSERT_NO_FATAL_FAILURE(killCountingWriterMidway(writer, random));
         ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << writer.readAllStandardError().constData();
 
         // The last reported write is in the file, or the one after it that the kill met.
@@ -206,15 +211,9 @@ TEST_F(RegistryProcessTest, KilledSavesLeaveNoCopiesBehind)
     const unsigned seed = std::random_device()();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayUs(0, 20000);
     for (int kill = 0; kill < 50; ++kill) {
         QProcess writer;
-        startWriter(writer, {path(), u"count"_s, Counter});
-        begin(writer);
-        ASSERT_TRUE(writer.waitForReadyRead(10000)) << writer.readAllStandardError().constData();
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        ::kill(pid_t(writer.processId()), SIGKILL);
-        ASSERT_TRUE(writer.waitForFinished(10000));
+        ASSERT_NO_FATAL_FAILURE(killCountingWriterMidway(writer, random));
     }
     // What a killed save may have left, one that is certain to be there, and
     // files of other programs that only look alike.
