@@ -4,6 +4,8 @@
 #include "platform/ClientAreaLayout.h"
 #include "platform/ErrorReport.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,8 +15,23 @@
 #include <QTimer>
 #include <QWindow>
 
+namespace {
+
+// Qt describes a plain top-level widget as a client area ("filler" to AT-SPI);
+// a screen reader announces a window by its title only when told it is one.
+QAccessibleInterface *formAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("Form") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 Form::Form(QWidget *parent) : QWidget(parent), m_clientArea(new ClientAreaLayout(this))
 {
+    static const bool accessibleAsWindow = (QAccessible::installFactory(formAccessible), true);
+    Q_UNUSED(accessibleAsWindow);
 }
 
 QMargins Form::frameMargins() const

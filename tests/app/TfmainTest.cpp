@@ -338,6 +338,15 @@ private slots:
         QCOMPARE(int(accessible->role()), role);
     }
 
+    // Announced by its title when the focus enters it, as a window and not a pane.
+    void screenReadersKnowTheWindowAsAWindow()
+    {
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(w->window.get());
+        QVERIFY(window);
+        QCOMPARE(int(window->role()), int(QAccessible::Window));
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Passwort-Generator"));
+    }
+
     void everyControlAScreenReaderReachesHasAName()
     {
         QStringList unnamed;

@@ -133,8 +133,8 @@ class Accessibility(unittest.TestCase):
                 return None
 
             main = wait_until("the window in the accessible tree", frame)
-            # a plain top-level widget: Qt gives it no role of a window
-            self.assertIn(main.getRoleName(), ("frame", "filler"))
+            # a screen reader announces a frame by its title when the focus enters it
+            self.assertEqual(main.getRoleName(), "frame")
 
             def controls():
                 return [(n.getRoleName(), n.name, n) for n in descendants(main)]
