@@ -5,9 +5,13 @@ import atexit
 import ctypes
 import os
 import re
+import shutil
 import signal
 import subprocess
+import sys
+import tempfile
 import time
+from pathlib import Path
 
 WAIT = 30.0  # seconds: the most that any one thing may take to happen, on a loaded machine too
 
@@ -104,6 +108,56 @@ def wait_until(what, probe, accept=bool, timeout=WAIT, interval=0.05):
         if time.monotonic() > deadline:
             raise AssertionError(f"waited {timeout:.0f} s for {what}; last seen: {value!r}")
         time.sleep(interval)
+
+
+class ProcessSession:
+    """A folder of one test's own, the processes started for it, each with its
+    log there; closing the session ends them by their ids and removes the folder."""
+
+    def __init__(self, prefix):
+        self.dir = Path(tempfile.mkdtemp(prefix=prefix))
+        self.processes = []
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, exc_type, *_):
+        if exc_type is not None:
+            self.print_logs()
+        self.close()
+
+    def log_heading(self, log):
+        return log.name
+
+    def print_logs(self):
+        """What the session's processes said, for a failed test's report."""
+        for log in sorted(self.dir.glob("*.log")):
+            text = log.read_text(errors="replace").strip()
+            if text:
+                print(f"--- {self.log_heading(log)} ---\n{text[-3000:]}", file=sys.stderr)
+
+    def program_log(self):
+        path = self.dir / "program.log"
+        return path.read_text(errors="replace") if path.exists() else ""
+
+    def close(self):
+        for process in reversed(self.processes):
+            end(process)
+        self.processes.clear()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def spawn_logged(self, argv, log_name, **kwargs):
+        """Starts argv with its output in <log_name>.log and no input."""
+        log = open(self.dir / f"{log_name}.log", "ab")
+        kwargs.setdefault("stdout", log)
+        kwargs.setdefault("stderr", log)
+        kwargs.setdefault("stdin", subprocess.DEVNULL)
+        try:
+            process = spawn(argv, **kwargs)
+        finally:
+            log.close()
+        self.processes.append(process)
+        return process
 
 
 # --- the store ------------------------------------------------------------

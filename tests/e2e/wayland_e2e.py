@@ -23,11 +23,10 @@ import shutil
 import stat
 import subprocess
 import sys
-import tempfile
 import unittest
 from pathlib import Path
 
-from e2e_support import (DEFAULTS, MAIN_TITLE, WAIT, dwords, end, password_pattern, read_store, spawn, store_file,
+from e2e_support import (DEFAULTS, MAIN_TITLE, WAIT, ProcessSession, dwords, password_pattern, read_store, store_file,
                          wait_until)
 
 PROGRAM = None
@@ -47,12 +46,11 @@ for_window [app_id=".*"] floating enable
 """
 
 
-class WaylandSession:
+class WaylandSession(ProcessSession):
     """A headless sway, a home of its own, and the processes started there as the session's user."""
 
     def __init__(self):
-        self.dir = Path(tempfile.mkdtemp(prefix="pwgen-wayland-"))
-        self.processes = []
+        super().__init__("pwgen-wayland-")
         try:
             self._prepare()
             self._start_compositor()
@@ -97,16 +95,7 @@ class WaylandSession:
         return self.as_user + ["env", "-i"] + [f"{k}={v}" for k, v in env.items()] + list(argv)
 
     def _start(self, argv, log_name, extra_env=None, **kwargs):
-        log = open(self.dir / f"{log_name}.log", "ab")
-        kwargs.setdefault("stdout", log)
-        kwargs.setdefault("stderr", log)
-        kwargs.setdefault("stdin", subprocess.DEVNULL)
-        try:
-            process = spawn(self._argv(argv, extra_env), **kwargs)
-        finally:
-            log.close()
-        self.processes.append(process)
-        return process
+        return self.spawn_logged(self._argv(argv, extra_env), log_name, **kwargs)
 
     def _start_compositor(self):
         self.compositor = self._start(["sway", "--config", str(self.dir / "sway.conf")], "sway", extra_env={
@@ -124,27 +113,6 @@ class WaylandSession:
         self.env["WAYLAND_DISPLAY"] = display
         self.env["SWAYSOCK"] = str(self.runtime / ipc)
         wait_until("sway to answer", lambda: self.run("swaymsg", "-t", "get_outputs", check=False).returncode == 0)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, exc_type, *_):
-        if exc_type is not None:
-            self.print_logs()
-        self.close()
-
-    def print_logs(self):
-        """What sway, the keyboard and the program said, for a failed test's report."""
-        for log in sorted(self.dir.glob("*.log")):
-            text = log.read_text(errors="replace").strip()
-            if text:
-                print(f"--- {log.name} ---\n{text[-3000:]}", file=sys.stderr)
-
-    def close(self):
-        for process in reversed(self.processes):
-            end(process)
-        self.processes.clear()
-        shutil.rmtree(self.dir, ignore_errors=True)
 
     # clients, each bounded in time
     def run(self, *argv, check=True):
@@ -210,10 +178,6 @@ class WaylandSession:
         if window.get("name") != MAIN_TITLE or window.get("type") != "floating_con":
             raise AssertionError(f"unexpected window: {window.get('name')!r}, {window.get('type')!r}")
         return process
-
-    def program_log(self):
-        path = self.dir / "program.log"
-        return path.read_text(errors="replace") if path.exists() else ""
 
     def close_window(self, program):
         """Asks the window to close, as the compositor's close does; gives the exit code."""

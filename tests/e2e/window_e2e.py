@@ -16,16 +16,14 @@ import os
 import re
 import select
 import shlex
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 from pathlib import Path
 
-from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, Pixels, dwords, end, exit_status,
-                         ink_contrast, password_pattern, read_store, spawn, store_file, wait_until, write_store)
+from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, Pixels, ProcessSession, dwords, exit_status,
+                         ink_contrast, password_pattern, read_store, store_file, wait_until, write_store)
 
 PROGRAM = None
 OUTPUT_DIR = None
@@ -39,11 +37,11 @@ MWM_FUNC_ALL_SET = 0x3e
 
 # --- one X session --------------------------------------------------------
 
-class Session:
+class Session(ProcessSession):
     """An X server with openbox, a home of its own, and the processes started there."""
 
     def __init__(self, locale="C.UTF-8", xdg_config_home=True, env=None):
-        self.dir = Path(tempfile.mkdtemp(prefix="pwgen-e2e-"))
+        super().__init__("pwgen-e2e-")
         self.home = self.dir / "home"
         self.config_home = self.dir / "config" if xdg_config_home else self.home / ".config"
         runtime = self.dir / "runtime"
@@ -51,7 +49,6 @@ class Session:
         for d in (self.home, runtime) + ((self.config_home,) if xdg_config_home else ()):
             d.mkdir(parents=True)
         runtime.chmod(0o700)
-        self.processes = []
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": str(self.home),
@@ -77,38 +74,11 @@ class Session:
             self.close()
             raise
 
-    def __enter__(self):
-        return self
-
-    def __exit__(self, exc_type, *_):
-        if exc_type is not None:
-            self.print_logs()
-        self.close()
-
-    def print_logs(self):
-        """What the X server, openbox and the program said, for a failed test's report."""
-        for log in sorted(self.dir.glob("*.log")):
-            text = log.read_text(errors="replace").strip()
-            if text:
-                print(f"--- {log.name} (display {self.env.get('DISPLAY')}) ---\n{text[-3000:]}", file=sys.stderr)
-
-    def close(self):
-        for process in reversed(self.processes):
-            end(process)
-        self.processes.clear()
-        shutil.rmtree(self.dir, ignore_errors=True)
+    def log_heading(self, log):
+        return f"{log.name} (display {self.env.get('DISPLAY')})"
 
     def _start(self, argv, log_name, **kwargs):
-        log = open(self.dir / f"{log_name}.log", "ab")
-        kwargs.setdefault("stdout", log)
-        kwargs.setdefault("stderr", log)
-        kwargs.setdefault("stdin", subprocess.DEVNULL)
-        try:
-            process = spawn(argv, env=self.env, **kwargs)
-        finally:
-            log.close()
-        self.processes.append(process)
-        return process
+        return self.spawn_logged(argv, log_name, env=self.env, **kwargs)
 
     def _start_x_server(self):
         read_end, write_end = os.pipe()
@@ -238,10 +208,6 @@ class Session:
     # the program
     def start_program(self):
         return self._start([PROGRAM], "program")
-
-    def program_log(self):
-        path = self.dir / "program.log"
-        return path.read_text(errors="replace") if path.exists() else ""
 
     def close_politely(self, window, program):
         """Asks the window manager to close the window, as its close button does; gives the exit code."""
