@@ -9,36 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C.UTF-8
-build=${BUILD_DIR:-build-bench}
-
-scripts/deps bench >/dev/null
-targets=(passwortgenerator text_window empty_window map-timer)
-for target in "${targets[@]}"; do
-    if [[ ! -x $build/bin/$target ]]; then
-        cmake --preset bench -B "$build" >/dev/null
-        cmake --build "$build" --target "${targets[@]}" >/dev/null
-        break
-    fi
-done
-timer=$build/bin/map-timer
-
-work=$(mktemp -d)
+source bench/startup-session.sh
 profiles=${PROFILE_DIR:-$work/profiles}
 mkdir -p "$profiles"
-xvfb_pid=
-cleanup() {
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-[[ -s $work/display ]] || { echo "startup-instructions.sh: Xvfb did not come up" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_CONFIG_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 # The same hash seed every run, so that the counts repeat.
 export QT_HASH_SEED=0
 

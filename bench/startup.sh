@@ -9,42 +9,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C.UTF-8 # decimal points for printf and awk
-build=${BUILD_DIR:-build-bench}
 runs=${RUNS:-10}
 
-scripts/deps bench >/dev/null
-targets=(passwortgenerator text_window empty_window map-timer)
-for target in "${targets[@]}"; do
-    if [[ ! -x $build/bin/$target ]]; then
-        cmake --preset bench -B "$build" >/dev/null
-        cmake --build "$build" --target "${targets[@]}" >/dev/null
-        break
-    fi
-done
+source bench/startup-session.sh
 names=(program text empty)
 declare -A binary=([program]=$build/bin/passwortgenerator [text]=$build/bin/text_window
                    [empty]=$build/bin/empty_window)
-timer=$build/bin/map-timer
-
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A bare X server of its own: no window manager, so the program's own window is what maps.
-# -displayfd picks a free display number and tells it once the server is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-[[ -s $work/display ]] || { echo "startup.sh: Xvfb did not come up" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb
-
-# The program keeps its settings there; the warm-up run leaves them, as after a first use.
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_CONFIG_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
