@@ -2,6 +2,7 @@
 #include "store/RegistryError.h"
 #include "store/RegistryTestStore.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +56,14 @@ TEST_F(RegistryDamageTest, SaveSetsTheFileAsideAndStartsAfresh)
 
 TEST_F(RegistryDamageTest, EveryDamagedFileIsKeptEvenWithinOneSecond)
 {
+    // Damaged files kept earlier under the names of this second and the next two:
+    // both files set aside below meet a name already taken, whenever a second turns.
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<QByteArray> expected;
+    for (int s = 0; s < 3; ++s) {
+        expected << "kept earlier " + QByteArray::number(s);
+        writeFile(expected.last(), u"vostraline.reg.beschaedigt-"_s + now.addSecs(s).toString(u"yyyyMMdd-HHmmss"_s));
+    }
     const QByteArray second = Damaged + "1";
     writeFile(Damaged);
     Registry registry(path());
@@ -62,9 +71,11 @@ TEST_F(RegistryDamageTest, EveryDamagedFileIsKeptEvenWithinOneSecond)
     writeFile(second);
     ASSERT_TRUE(registry.openKey(Path, true));
 
+    expected << Damaged << second;
     QList<QByteArray> kept = setAside().values();
     std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(kept, (QList<QByteArray>{Damaged, second}));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kept, expected);
 }
 
 TEST_F(RegistryDamageTest, FileDamagedAfterTheOpen)

@@ -24,10 +24,11 @@ protected:
     QString dir() const { return m_dir.path() + QStringLiteral("/Korvel"); }
     QString path() const { return dir() + QStringLiteral("/vostraline.reg"); }
 
-    void writeFile(const QByteArray &bytes) const
+    // The store file, or another file beside it.
+    void writeFile(const QByteArray &bytes, const QString &name = QStringLiteral("vostraline.reg")) const
     {
         QDir().mkpath(dir());
-        QFile f(path());
+        QFile f(dir() + u'/' + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(f.write(bytes), bytes.size());
     }
