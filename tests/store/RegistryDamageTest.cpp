@@ -62,7 +62,7 @@ TEST_F(RegistryDamageTest, EveryDamagedFileIsKeptEvenWithinOneSecond)
     QList<QByteArray> expected;
     for (int s = 0; s < 3; ++s) {
         expected << "kept earlier " + QByteArray::number(s);
-        writeFile(expected.last(), u"vostraline.reg.beschaedigt-"_s + now.addSecs(s).toString(u"yyyyMMdd-HHmmss"_s));
+        writeFile(expected.last(), StoreName + u".beschaedigt-"_s + now.addSecs(s).toString(u"yyyyMMdd-HHmmss"_s));
     }
     const QByteArray second = Damaged + "1";
     writeFile(Damaged);

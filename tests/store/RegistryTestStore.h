@@ -21,11 +21,13 @@ protected:
     static constexpr const char *KeyPath = "\\Software\\Korvel\\vostraline";
     static constexpr const char *KeyName = "HKEY_CURRENT_USER\\Software\\Korvel\\vostraline";
 
+    static inline const QString StoreName = QStringLiteral("vostraline.reg");
+
     QString dir() const { return m_dir.path() + QStringLiteral("/Korvel"); }
-    QString path() const { return dir() + QStringLiteral("/vostraline.reg"); }
+    QString path() const { return dir() + u'/' + StoreName; }
 
     // The store file, or another file beside it.
-    void writeFile(const QByteArray &bytes, const QString &name = QStringLiteral("vostraline.reg")) const
+    void writeFile(const QByteArray &bytes, const QString &name = StoreName) const
     {
         QDir().mkpath(dir());
         QFile f(dir() + u'/' + name);
