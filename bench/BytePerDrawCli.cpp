@@ -3,8 +3,7 @@
 #include "BytePerDrawRandomSource.h"
 #include "cli/CommandLine.h"
 #include "cli/PasswordWriter.h"
-#include "cli/StoredDefaults.h"
-#include "store/Registry.h"
+#include "settings/StoredSettings.h"
 
 #include <QCoreApplication>
 
@@ -15,12 +14,12 @@ int main(int argc, char *argv[])
 {
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
-    const StoredDefaults defaults = readStoredDefaults(Registry::defaultStorePath());
-    const CommandLineResult command = parseCommandLine(QCoreApplication::arguments(), defaults.options);
+    const StoredSettings::StartValues defaults = StoredSettings::startValues(StoredSettings::defaultStorePath());
+    const CommandLineResult command = parseCommandLine(QCoreApplication::arguments(), defaults.settings);
     if (command.action != CommandLineResult::Action::Run)
         return 2;
     BytePerDrawRandomSource random;
     const WriteResult result =
-        writePasswords(STDOUT_FILENO, command.options.settings, command.options.count, random);
+        writePasswords(STDOUT_FILENO, command.settings, command.settings.count, random);
     return result.outcome == WriteResult::Outcome::Failed ? 1 : 0;
 }

@@ -15,8 +15,7 @@
 #include "platform/ReadableColour.h"
 #include "platform/SecretClipboard.h"
 #include "platform/SpinButton.h"
-#include "settings/Settings.h"
-#include "settings/SettingsTarget.h"
+#include "settings/SettingsTable.h"
 #include "settings/StoredSettings.h"
 
 #include <QAccessible>
@@ -31,7 +30,19 @@
 #include <QStringList>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
+
+// The setting a control holds, if any.
+const Setting *settingHeldBy(const char *control)
+{
+    for (const Setting *setting : SettingsTable::all) {
+        if (qstrcmp(setting->control, control) == 0)
+            return setting;
+    }
+    return nullptr;
+}
 
 template <typename Control>
 Control *make(QWidget *parent, const char *name, QRect geometry)
@@ -61,46 +72,25 @@ QCheckBox *makeCheckBox(QWidget *parent, const char *name, QRect geometry, const
 {
     auto *box = make<QCheckBox>(parent, name, geometry);
     box->setText(literalCaption(text));
+    if (const Setting *setting = settingHeldBy(name))
+        box->setChecked(setting->startingValue() != 0);
     fitToText(box);
     return box;
 }
 
-SpinButton *makeSpinButton(QWidget *parent, const char *name, QPoint at, QLineEdit *field,
-                           SettingRange range, int position, const QString &setting)
+// A spin button of a setting takes the setting's range and starting value, and so does its field.
+SpinButton *makeSpinButton(QWidget *parent, const char *name, QPoint at, QLineEdit *field, const QString &setting)
 {
     auto *spin = make<SpinButton>(parent, name, {at, QSize(15, 21)});
     spin->setBuddy(field);
     spin->setArrowNames(setting + QStringLiteral(" erhöhen"), setting + QStringLiteral(" verringern"));
-    spin->setRange(range.minimum, range.maximum);
-    spin->setPosition(position);
+    if (const Setting *held = settingHeldBy(name)) {
+        spin->setRange(int(held->window.minimum), int(held->window.maximum));
+        spin->setPosition(int(held->startingValue()));
+        field->setText(spin->textFor(spin->position()));
+    }
     return spin;
 }
-
-// The load applies the stored values straight to the controls, so every
-// change event they raise runs before the next value is read.
-class ControlsTarget final : public SettingsTarget
-{
-public:
-    ControlsTarget(SpinButton &laenge, SpinButton &zahlen, SpinButton &anzahl, QCheckBox &sonder,
-                   QCheckBox &gross, QCheckBox &nr)
-        : m_laenge(laenge), m_zahlen(zahlen), m_anzahl(anzahl), m_sonder(sonder), m_gross(gross), m_nr(nr)
-    {
-    }
-    void setLength(qint16 position) override { m_laenge.setPosition(position); }
-    void setDigits(qint16 position) override { m_zahlen.setPosition(position); }
-    void setCount(qint16 position) override { m_anzahl.setPosition(position); }
-    void setSpecial(bool on) override { m_sonder.setChecked(on); }
-    void setCapital(bool on) override { m_gross.setChecked(on); }
-    void setDigitsFirst(bool on) override { m_nr.setChecked(on); }
-
-private:
-    SpinButton &m_laenge;
-    SpinButton &m_zahlen;
-    SpinButton &m_anzahl;
-    QCheckBox &m_sonder;
-    QCheckBox &m_gross;
-    QCheckBox &m_nr;
-};
 
 // The picture drawn for the background it sits on: black and navy strokes
 // vanish on a dark one.
@@ -183,17 +173,14 @@ void Tfmain::buildControls()
     Beispiel->adjustSize();
 
     Edit1 = make<QLineEdit>(GroupBox1, "Edit1", {50, 15, 26, 21});
-    laenge = makeSpinButton(GroupBox1, "laenge", {76, 15}, Edit1, SettingRanges::length, 8, QStringLiteral("Länge"));
-    Edit1->setText(QStringLiteral("8"));
+    laenge = makeSpinButton(GroupBox1, "laenge", {76, 15}, Edit1, QStringLiteral("Länge"));
     Edit2 = make<QLineEdit>(GroupBox1, "Edit2", {50, 59, 26, 21});
-    Anzahl = makeSpinButton(GroupBox1, "Anzahl", {76, 59}, Edit2, SettingRanges::count, 1, QStringLiteral("Anzahl"));
-    Edit2->setText(QStringLiteral("1"));
+    Anzahl = makeSpinButton(GroupBox1, "Anzahl", {76, 59}, Edit2, QStringLiteral("Anzahl"));
     create = make<QPushButton>(GroupBox1, "create", {100, 55, 75, 25});
     create->setText(literalCaption(QStringLiteral("Erstellen")));
     setDefaultButton(create);
     Edit3 = make<QLineEdit>(GroupBox1, "Edit3", {50, 37, 26, 21});
-    zahlen = makeSpinButton(GroupBox1, "zahlen", {76, 37}, Edit3, SettingRanges::digits, 0, QStringLiteral("Zahlen"));
-    Edit3->setText(QStringLiteral("0"));
+    zahlen = makeSpinButton(GroupBox1, "zahlen", {76, 37}, Edit3, QStringLiteral("Zahlen"));
 
     Gross = makeCheckBox(GroupBox1, "Gross", {10, 80, 111, 21}, QStringLiteral("1. Grossbuchstabe"));
     // The caption users know, misspelling included: leave it as it is.
@@ -226,9 +213,13 @@ void Tfmain::buildControls()
 
     // What a screen reader says of each control.
     Edit1->setAccessibleName(QStringLiteral("Länge"));
-    Edit1->setAccessibleDescription(QStringLiteral("Länge der Passwörter, 3 bis 20 Zeichen"));
+    Edit1->setAccessibleDescription(QStringLiteral("Länge der Passwörter, %1 bis %2 Zeichen")
+                                        .arg(SettingsTable::length.window.minimum)
+                                        .arg(SettingsTable::length.window.maximum));
     Edit3->setAccessibleName(QStringLiteral("Zahlen"));
-    Edit3->setAccessibleDescription(QStringLiteral("Anzahl der Ziffern im Passwort, 0 bis 5"));
+    Edit3->setAccessibleDescription(QStringLiteral("Anzahl der Ziffern im Passwort, %1 bis %2")
+                                        .arg(SettingsTable::digits.window.minimum)
+                                        .arg(SettingsTable::digits.window.maximum));
     Edit2->setAccessibleName(QStringLiteral("Anzahl"));
     Edit2->setAccessibleDescription(QStringLiteral("Wie viele Passwörter auf einmal erstellt werden"));
     laenge->setAccessibleName(QStringLiteral("Länge ändern"));
@@ -251,6 +242,20 @@ void Tfmain::buildControls()
     setTabOrder(Sonder, pwliste);
     setTabOrder(pwliste, Ziel);
     setActiveControl(Edit1);
+    bindSettings();
+}
+
+// The controls that hold the settings, found once by the names the table gives.
+void Tfmain::bindSettings()
+{
+    for (const Setting *setting : SettingsTable::all) {
+        const QString name = QString::fromLatin1(setting->control);
+        QWidget *control = setting->isSwitch() ? static_cast<QWidget *>(findChild<QCheckBox *>(name))
+                                               : findChild<SpinButton *>(name);
+        if (!control)
+            qFatal("The window has no control \"%s\" for the setting \"%s\"", setting->control, setting->storedName);
+        m_settingControls.push_back(control);
+    }
 }
 
 void Tfmain::wireEvents()
@@ -288,8 +293,14 @@ void Tfmain::realizeSpinButtons()
 void Tfmain::FormCreate()
 {
     ErgebnisAnordnen();
-    ControlsTarget controls(*laenge, *zahlen, *Anzahl, *Sonder, *Gross, *nr);
-    StoredSettings::load(controls);
+    // Straight into the controls, so every change event they raise runs before the next value is read.
+    StoredSettings::load([this](const Setting &setting, int value) {
+        QWidget *control = controlOf(setting);
+        if (setting.isSwitch())
+            static_cast<QCheckBox *>(control)->setChecked(value != 0);
+        else
+            static_cast<SpinButton *>(control)->setPosition(value);
+    });
     if (Anzahl->position() == 1)
         createClick();
     Sonder->setText(literalCaption(QStringLiteral("Sonderzeichen (%1)").arg(QLatin1String(Sonderliste))));
@@ -298,8 +309,7 @@ void Tfmain::FormCreate()
 
 void Tfmain::FormClose()
 {
-    StoredSettings::save({laenge->position(), zahlen->position(), Anzahl->position(), Sonder->isChecked(),
-                          Gross->isChecked(), nr->isChecked()});
+    StoredSettings::save(currentSettings());
 }
 
 void Tfmain::createClick()
@@ -308,7 +318,7 @@ void Tfmain::createClick()
     // Nothing can change the settings between two passwords of one run, so
     // they are read once.
     const PasswordSettings settings = currentSettings();
-    const int count = Anzahl->position();
+    const int count = int(settings.count);
     if (count == 1) {
         Ziel->setText(PasswortErzeugen(settings));
         clbuttonClick();
@@ -375,9 +385,22 @@ QString Tfmain::PasswortErzeugen(const PasswordSettings &settings)
     return QString::fromLatin1(composePassword(settings, *m_random));
 }
 
+QWidget *Tfmain::controlOf(const Setting &setting) const
+{
+    const auto row = std::find(SettingsTable::all.begin(), SettingsTable::all.end(), &setting);
+    return m_settingControls.at(std::size_t(row - SettingsTable::all.begin()));
+}
+
 PasswordSettings Tfmain::currentSettings() const
 {
-    return {laenge->position(), zahlen->position(), Sonder->isChecked(), Gross->isChecked(), nr->isChecked()};
+    PasswordSettings settings;
+    for (std::size_t i = 0; i < SettingsTable::all.size(); ++i) {
+        const Setting &setting = *SettingsTable::all[i];
+        QWidget *control = m_settingControls.at(i);
+        setting.set(settings, setting.isSwitch() ? std::int64_t(static_cast<QCheckBox *>(control)->isChecked())
+                                                 : std::int64_t(static_cast<SpinButton *>(control)->position()));
+    }
+    return settings;
 }
 
 void Tfmain::showSample()

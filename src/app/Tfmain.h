@@ -2,6 +2,7 @@
 
 #include "generator/RandomSource.h"
 #include "platform/Form.h"
+#include "settings/PasswordSettings.h"
 
 #include <QString>
 
@@ -17,7 +18,7 @@ class QPushButton;
 class QStatusBar;
 class QToolButton;
 class SpinButton;
-struct PasswordSettings;
+struct Setting;
 
 // The program's one window. The controls hold the settings and every result;
 // the handlers read them at the moment they need them and keep no copy.
@@ -70,10 +71,13 @@ private:
 
     PasswordSettings currentSettings() const;
     void buildControls();
+    void bindSettings();
+    QWidget *controlOf(const Setting &setting) const;
     void wireEvents();
     void realizeSpinButtons();
     void showSample();
 
     std::unique_ptr<RandomSource> m_random;
     std::vector<QMetaObject::Connection> m_connections;
+    std::vector<QWidget *> m_settingControls; // in SettingsTable's order
 };

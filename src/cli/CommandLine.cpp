@@ -1,50 +1,76 @@
 #include "cli/CommandLine.h"
 
 #include "generator/CharacterSets.h"
+#include "settings/SettingsTable.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
-// A switch and its counterpart that turns it off again; the last one given wins.
-struct Switch
+// The parser's option for one row of the settings table; a switch also has
+// its counterpart that turns it off again.
+struct SettingOption
 {
-    QCommandLineOption on;
-    QCommandLineOption off;
-    bool PasswordSettings::*setting;
+    const Setting *setting;
+    QCommandLineOption option;
+    std::optional<QCommandLineOption> off;
 };
 
-QString onOff(bool value)
+QCommandLineOption makeOption(const CommandLineOption &declared, const SettingRange &range,
+                              const QString &valueName = {})
 {
-    return value ? QStringLiteral("an") : QStringLiteral("aus");
+    const QString help = QString::fromUtf8(declared.help)
+                             .replace(QStringLiteral("{min}"), QString::number(range.minimum))
+                             .replace(QStringLiteral("{max}"), QString::number(range.maximum))
+                             .replace(QStringLiteral("{Sonderliste}"),
+                                      QString::fromLatin1(Sonderliste.data(), qsizetype(Sonderliste.size())));
+    return QCommandLineOption({QString(QLatin1Char(declared.shortName)), QString::fromLatin1(declared.longName)},
+                              help, valueName);
 }
 
-QString describeDefaults(const CliOptions &defaults)
+std::vector<SettingOption> settingOptions()
 {
-    const PasswordSettings &s = defaults.settings;
-    return QStringLiteral("Länge %1, Ziffern %2, Anzahl %3, Sonderzeichen %4, groß %5, "
-                          "Ziffern vorne %6")
-        .arg(s.length)
-        .arg(s.digits)
-        .arg(defaults.count)
-        .arg(onOff(s.special), onOff(s.capital), onOff(s.digitsFirst));
+    std::vector<SettingOption> options;
+    for (const Setting *setting : SettingsTable::all) {
+        if (setting->isSwitch())
+            options.push_back({setting, makeOption(setting->option, setting->commandLine),
+                               makeOption(setting->switchOff, setting->commandLine)});
+        else
+            options.push_back({setting, makeOption(setting->option, setting->commandLine, QStringLiteral("N")),
+                               std::nullopt});
+    }
+    return options;
 }
 
-// A whole decimal number within [min, max], or the German reason why not.
-std::optional<qint64> readNumber(const QString &text, const QString &what, qint64 min, qint64 max,
-                                 QString *error)
+// "Länge 8, Ziffern 0, Anzahl 1, Sonderzeichen aus, ..."
+QString describeDefaults(const PasswordSettings &defaults)
 {
+    QStringList parts;
+    for (const Setting *setting : SettingsTable::all) {
+        const std::int64_t value = setting->get(defaults);
+        const QString shown = setting->isSwitch() ? (value ? QStringLiteral("an") : QStringLiteral("aus"))
+                                                  : QString::number(value);
+        parts << QString::fromUtf8(setting->shownAs) + QLatin1Char(' ') + shown;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// A whole decimal number within the setting's command-line range, or the German reason why not.
+std::optional<qint64> readNumber(const Setting &setting, const QString &text, QString *error)
+{
+    const SettingRange &range = setting.commandLine;
     bool ok = false;
     const qint64 value = text.toLongLong(&ok, 10);
-    if (ok && value >= min && value <= max)
+    if (ok && range.contains(value))
         return value;
     *error = QStringLiteral("Ungültige %1 „%2“: erwartet wird eine ganze Zahl von %3 bis %4.")
-                 .arg(what, text)
-                 .arg(min)
-                 .arg(max);
+                 .arg(QString::fromUtf8(setting.noun), text)
+                 .arg(range.minimum)
+                 .arg(range.maximum);
     return std::nullopt;
 }
 
@@ -58,60 +84,28 @@ CommandLineResult failure(const QString &message)
 
 } // namespace
 
-CommandLineResult parseCommandLine(const QStringList &arguments, const CliOptions &defaults)
+CommandLineResult parseCommandLine(const QStringList &arguments, const PasswordSettings &defaults)
 {
     return parseCommandLine(arguments, [&defaults] { return defaults; });
 }
 
 CommandLineResult parseCommandLine(const QStringList &arguments,
-                                   const std::function<CliOptions()> &defaults)
+                                   const std::function<PasswordSettings()> &defaults)
 {
-    const QString number = QStringLiteral("N");
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Zeigt diese Hilfe an."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Zeigt die Version an."));
-    const QCommandLineOption length({QStringLiteral("l"), QStringLiteral("laenge")},
-                                    QStringLiteral("Länge jedes Passworts, %1 bis %2.")
-                                        .arg(CliLimits::minLength)
-                                        .arg(CliLimits::maxLength),
-                                    number);
-    const QCommandLineOption digits(
-        {QStringLiteral("z"), QStringLiteral("zahlen")},
-        QStringLiteral("Zahl der Ziffern, %1 bis %2, höchstens die Länge.")
-            .arg(CliLimits::minDigits)
-            .arg(CliLimits::maxDigits),
-        number);
-    const QCommandLineOption count({QStringLiteral("n"), QStringLiteral("anzahl")},
-                                   QStringLiteral("Wie viele Passwörter, %1 bis %2.")
-                                       .arg(CliLimits::minCount)
-                                       .arg(CliLimits::maxCount),
-                                   number);
-    const Switch switches[] = {
-        {QCommandLineOption({QStringLiteral("s"), QStringLiteral("sonderzeichen")},
-                            QStringLiteral("Ein Sonderzeichen (%1) schließt die Buchstaben ab.")
-                                .arg(QString::fromLatin1(Sonderliste.data(),
-                                                         qsizetype(Sonderliste.size())))),
-         QCommandLineOption({QStringLiteral("S"), QStringLiteral("kein-sonderzeichen")},
-                            QStringLiteral("Kein Sonderzeichen.")),
-         &PasswordSettings::special},
-        {QCommandLineOption({QStringLiteral("g"), QStringLiteral("gross")},
-                            QStringLiteral("Der erste Buchstabe wird groß geschrieben.")),
-         QCommandLineOption({QStringLiteral("G"), QStringLiteral("kein-gross")},
-                            QStringLiteral("Alle Buchstaben bleiben klein.")),
-         &PasswordSettings::capital},
-        {QCommandLineOption({QStringLiteral("a"), QStringLiteral("zahlen-vorne")},
-                            QStringLiteral("Die Ziffern stehen vor den Buchstaben.")),
-         QCommandLineOption({QStringLiteral("A"), QStringLiteral("keine-zahlen-vorne")},
-                            QStringLiteral("Die Ziffern stehen hinter den Buchstaben.")),
-         &PasswordSettings::digitsFirst},
-    };
+    const std::vector<SettingOption> options = settingOptions();
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    parser.addOptions({help, version, length, digits, count});
-    for (const Switch &s : switches)
-        parser.addOptions({s.on, s.off});
+    parser.addOptions({help, version});
+    for (const SettingOption &o : options) {
+        parser.addOption(o.option);
+        if (o.off)
+            parser.addOption(*o.off);
+    }
 
     if (!parser.parse(arguments))
         return failure(parser.errorText());
@@ -136,45 +130,41 @@ CommandLineResult parseCommandLine(const QStringList &arguments,
                            .arg(parser.positionalArguments().constFirst()));
 
     CommandLineResult result;
-    result.options = defaults();
-    PasswordSettings &settings = result.options.settings;
-    QString error;
-    if (parser.isSet(length)) {
-        const auto value = readNumber(parser.value(length), QStringLiteral("Länge"),
-                                      CliLimits::minLength, CliLimits::maxLength, &error);
+    result.settings = defaults();
+    PasswordSettings &settings = result.settings;
+    // The numbers, each checked against its range; the last one given wins.
+    // Digits given here must also fit the length, which comes before them.
+    bool digitsGiven = false;
+    for (const SettingOption &o : options) {
+        if (o.setting->isSwitch() || !parser.isSet(o.option))
+            continue;
+        QString error;
+        const std::optional<qint64> value = readNumber(*o.setting, parser.value(o.option), &error);
         if (!value)
             return failure(error);
-        settings.length = int(*value);
+        o.setting->set(settings, *value);
+        if (o.setting == &SettingsTable::digits) {
+            digitsGiven = true;
+            if (settings.digits > settings.length)
+                return failure(QStringLiteral("Die Zahl der Ziffern (%1) ist größer als die Länge (%2).")
+                                   .arg(settings.digits)
+                                   .arg(settings.length));
+        }
     }
-    if (parser.isSet(digits)) {
-        const auto value = readNumber(parser.value(digits), QStringLiteral("Zahl der Ziffern"),
-                                      CliLimits::minDigits, CliLimits::maxDigits, &error);
-        if (!value)
-            return failure(error);
-        settings.digits = int(*value);
-        if (settings.digits > settings.length)
-            return failure(QStringLiteral("Die Zahl der Ziffern (%1) ist größer als die Länge (%2).")
-                               .arg(settings.digits)
-                               .arg(settings.length));
-    } else {
-        // Stored digits that a shorter length given here cannot hold: the window's own rule.
+    // Stored digits that a shorter length given here cannot hold: the window's own rule.
+    if (!digitsGiven)
         settings.digits = digitsUnderLength(settings.digits, settings.length);
-    }
-    if (parser.isSet(count)) {
-        const auto value = readNumber(parser.value(count), QStringLiteral("Anzahl"),
-                                      CliLimits::minCount, CliLimits::maxCount, &error);
-        if (!value)
-            return failure(error);
-        result.options.count = *value;
-    }
 
-    // optionNames() keeps the order of the command line, so a later switch overrides an earlier one.
+    // The switches: optionNames() keeps the order of the command line, so a
+    // later switch overrides an earlier one.
     for (const QString &name : parser.optionNames()) {
-        for (const Switch &s : switches) {
-            if (s.on.names().contains(name))
-                settings.*s.setting = true;
-            else if (s.off.names().contains(name))
-                settings.*s.setting = false;
+        for (const SettingOption &o : options) {
+            if (!o.off)
+                continue;
+            if (o.option.names().contains(name))
+                o.setting->set(settings, 1);
+            else if (o.off->names().contains(name))
+                o.setting->set(settings, 0);
         }
     }
     return result;

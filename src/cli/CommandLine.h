@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/CliOptions.h"
+#include "settings/PasswordSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,14 +13,14 @@ struct CommandLineResult
     enum class Action { Run, ShowHelp, ShowVersion, Fail };
 
     Action action = Action::Run;
-    CliOptions options; // for Run
-    QString text;       // the help, the version line or the one-line German error
+    PasswordSettings settings; // for Run: how the passwords are made, and how many
+    QString text;              // the help, the version line or the one-line German error
 };
 
 // Reads the arguments (the program's name first) over the defaults, which it
 // asks for only when it needs them: for a run and for the help's current
-// values, never for the version.
+// values, never for the version. The options are SettingsTable's.
 // Needs a QCoreApplication for the help text and for German parser messages.
 CommandLineResult parseCommandLine(const QStringList &arguments,
-                                   const std::function<CliOptions()> &defaults);
-CommandLineResult parseCommandLine(const QStringList &arguments, const CliOptions &defaults);
+                                   const std::function<PasswordSettings()> &defaults);
+CommandLineResult parseCommandLine(const QStringList &arguments, const PasswordSettings &defaults);

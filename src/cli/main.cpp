@@ -1,7 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/GermanParserTexts.h"
 #include "cli/PasswordWriter.h"
-#include "cli/StoredDefaults.h"
 #include "generator/SystemRandomSource.h"
 #include "security/CoreDumps.h"
 #include "settings/StoredSettings.h"
@@ -86,11 +85,11 @@ int main(int argc, char *argv[])
     QCoreApplication::installTranslator(&germanTexts);
 
     // The store is read only when the arguments need it: --version never does.
-    std::optional<StoredDefaults> stored;
+    std::optional<StoredSettings::StartValues> stored;
     const auto defaults = [&stored] {
         if (!stored)
-            stored = readStoredDefaults(StoredSettings::defaultStorePath());
-        return stored->options;
+            stored = StoredSettings::startValues(StoredSettings::defaultStorePath());
+        return stored->settings;
     };
     const CommandLineResult command = parseCommandLine(QCoreApplication::arguments(), defaults);
     // The help only shows the values; a run (or a refusal) says why they are not the stored ones.
@@ -114,8 +113,8 @@ int main(int argc, char *argv[])
 
     try {
         SystemRandomSource random;
-        const WriteResult result = writePasswords(STDOUT_FILENO, command.options.settings,
-                                                  command.options.count, random);
+        const WriteResult result = writePasswords(STDOUT_FILENO, command.settings,
+                                                  command.settings.count, random);
         if (result.outcome == WriteResult::Outcome::Failed)
             return outputFailed(result.error);
     } catch (const std::exception &error) {

@@ -1,22 +1,24 @@
 #include "settings/StoredSettings.h"
 
-#include "settings/SettingsTarget.h"
+#include "settings/SettingsTable.h"
 #include "store/Registry.h"
-#include "store/RegistryStoreFile.h"
+
+#include <stdexcept>
 
 namespace StoredSettings {
 namespace {
 
-// Each value is applied before the next is read, so whatever the target sets
-// off runs in between, and a failed read leaves the earlier values applied.
-void applyStored(Registry &registry, SettingsTarget &target)
+QString nameOf(const Setting &setting)
 {
-    target.setLength(storedPosition(registry.readInteger(Name::length)));
-    target.setDigits(storedPosition(registry.readInteger(Name::digits)));
-    target.setCount(storedPosition(registry.readInteger(Name::count)));
-    target.setSpecial(registry.readBool(Name::special));
-    target.setCapital(registry.readBool(Name::capital));
-    target.setDigitsFirst(registry.readBool(Name::digitsFirst));
+    return QString::fromLatin1(setting.storedName);
+}
+
+void applyStored(Registry &registry, const Apply &apply)
+{
+    for (const Setting *setting : SettingsTable::all) {
+        const QString name = nameOf(*setting);
+        apply(*setting, setting->isSwitch() ? int(registry.readBool(name)) : storedPosition(registry.readInteger(name)));
+    }
     registry.closeKey();
 }
 
@@ -27,47 +29,71 @@ QString defaultStorePath()
     return Registry::defaultStorePath();
 }
 
-bool load(SettingsTarget &target, const QString &storePath)
+bool load(const Apply &apply, const QString &storePath)
 {
     Registry registry(storePath);
     if (!registry.openKey(keyPath, false))
         return false;
-    applyStored(registry, target);
+    applyStored(registry, apply);
     return true;
 }
 
-KeyState loadReadOnly(SettingsTarget &target, const QString &storePath)
+RegistryStoreFile::State loadReadOnly(const Apply &apply, const QString &storePath)
 {
     Registry registry(storePath);
     if (!registry.openKeyReadOnly(keyPath)) {
         // The accessor does not say why; the file does.
-        switch (RegistryStoreFile(storePath).load().state) {
-        case RegistryStoreFile::State::Damaged:
-            return KeyState::Damaged;
-        case RegistryStoreFile::State::Unreadable:
-            return KeyState::Unreadable;
-        case RegistryStoreFile::State::Missing:
-        case RegistryStoreFile::State::Valid:
-            break;
-        }
-        return KeyState::Absent;
+        return RegistryStoreFile(storePath).load().state;
     }
-    applyStored(registry, target);
-    return KeyState::Opened;
+    applyStored(registry, apply);
+    return RegistryStoreFile::State::Valid;
 }
 
-void save(const Settings &settings, const QString &storePath)
+void save(const PasswordSettings &settings, const QString &storePath)
 {
     Registry registry(storePath);
     if (!registry.openKey(keyPath, true))
         return;
-    registry.writeInteger(Name::length, settings.length);
-    registry.writeInteger(Name::digits, settings.digits);
-    registry.writeInteger(Name::count, settings.count);
-    registry.writeBool(Name::special, settings.special);
-    registry.writeBool(Name::capital, settings.capital);
-    registry.writeBool(Name::digitsFirst, settings.digitsFirst);
+    for (const Setting *setting : SettingsTable::all) {
+        if (setting->isSwitch())
+            registry.writeBool(nameOf(*setting), setting->get(settings) != 0);
+        else
+            registry.writeInteger(nameOf(*setting), qint32(setting->get(settings)));
+    }
     registry.closeKey();
+}
+
+StartValues startValues(const QString &storePath)
+{
+    StartValues result;
+    PasswordSettings &settings = result.settings;
+    const auto keepInRange = [&settings](const Setting &setting, int value) {
+        setting.set(settings, setting.window.clamp(value));
+    };
+    try {
+        switch (loadReadOnly(keepInRange, storePath)) {
+        case RegistryStoreFile::State::Damaged:
+            result.warning = QStringLiteral("Die gespeicherten Einstellungen in „%1“ sind beschädigt; "
+                                            "es gelten die Anfangswerte.")
+                                 .arg(storePath);
+            break;
+        case RegistryStoreFile::State::Unreadable:
+            result.warning = QStringLiteral("Die gespeicherten Einstellungen in „%1“ sind nicht lesbar; "
+                                            "es gelten die Anfangswerte.")
+                                 .arg(storePath);
+            break;
+        case RegistryStoreFile::State::Missing:
+        case RegistryStoreFile::State::Valid:
+            break;
+        }
+    } catch (const std::runtime_error &error) {
+        // The store's failures; the values read before the failing one stay.
+        result.warning = QStringLiteral("Fehler in den gespeicherten Einstellungen: %1; für diesen "
+                                        "und die folgenden Werte gelten die Anfangswerte.")
+                             .arg(QString::fromUtf8(error.what()));
+    }
+    settings.digits = digitsUnderLength(settings.digits, settings.length);
+    return result;
 }
 
 } // namespace StoredSettings

@@ -1,29 +1,23 @@
 #pragma once
 
-#include "settings/Settings.h"
+#include "settings/PasswordSettings.h"
+#include "store/RegistryStoreFile.h"
 
 #include <QString>
 #include <QtGlobal>
 
-class SettingsTarget;
+#include <functional>
+
+struct Setting;
 
 // The settings in the per-user store: key "\Software\Korvel\vostraline",
-// six 32-bit values. Loads and saves throw RegistryError (a std::runtime_error
-// whose what() is the German message); what was applied or written before
-// the failure stays so.
+// one 32-bit value for each row of SettingsTable, named as the row says.
+// Loads and saves go through the table in its order, one value at a time;
+// they throw RegistryError (a std::runtime_error whose what() is the German
+// message), and what was applied or written before the failure stays so.
 namespace StoredSettings {
 
 inline const QString keyPath = QStringLiteral("\\Software\\Korvel\\vostraline");
-
-// The value names, in the order of every load and save.
-namespace Name {
-inline const QString length = QStringLiteral("Laenge");
-inline const QString digits = QStringLiteral("zahlen");
-inline const QString count = QStringLiteral("Anzahl");
-inline const QString special = QStringLiteral("Sonderzeichen");
-inline const QString capital = QStringLiteral("GrosserAnfang");
-inline const QString digitsFirst = QStringLiteral("zahlAnfang");
-} // namespace Name
 
 // The current user's store file.
 QString defaultStorePath();
@@ -35,19 +29,36 @@ constexpr qint16 storedPosition(qint32 stored)
     return static_cast<qint16>(static_cast<quint16>(static_cast<quint32>(stored) & 0xFFFFu));
 }
 
+// Takes one loaded value: a number's 16-bit position as it was stored (not yet
+// clamped), or a switch's 0 or 1. It runs before the next value is read, so
+// whatever it sets off (the window's change events) runs in between.
+using Apply = std::function<void(const Setting &setting, int value)>;
+
 // The window's load: opens the key for reading and writing, and when that
 // fails (no key, or a store the user may not write) reads nothing and says
 // nothing. Returns whether the key was opened.
-bool load(SettingsTarget &target, const QString &storePath = defaultStorePath());
+bool load(const Apply &apply, const QString &storePath = defaultStorePath());
 
-// Why a read-only load found nothing to read.
-enum class KeyState { Opened, Absent, Unreadable, Damaged };
+// As load, but opens the key for reading only and never creates or writes
+// anything. Returns the state of the store file: a file without the key is
+// Valid, and nothing is applied.
+RegistryStoreFile::State loadReadOnly(const Apply &apply, const QString &storePath = defaultStorePath());
 
-// As load, but opens the key for reading only and never creates or writes anything.
-KeyState loadReadOnly(SettingsTarget &target, const QString &storePath = defaultStorePath());
-
-// Writes all six values, creating the key when it is missing; a key that can
+// Writes every value, creating the key when it is missing; a key that can
 // be neither opened nor created is passed over quietly.
-void save(const Settings &settings, const QString &storePath = defaultStorePath());
+void save(const PasswordSettings &settings, const QString &storePath = defaultStorePath());
+
+// The settings the window shows when it first comes into view, worked out
+// without a window from the store at storePath (read only): the starting
+// values, each loaded position kept inside the window's range as a spin
+// button does, and the digits clamped under the length as the first showing
+// does. A damaged store or value gives a warning, and the values read before
+// the fault stay, as in the window.
+struct StartValues
+{
+    PasswordSettings settings;
+    QString warning; // German, one line; empty when the store was fine or absent
+};
+StartValues startValues(const QString &storePath);
 
 } // namespace StoredSettings

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "QStringPrinter.h"
+#include "settings/SettingsPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +12,19 @@ namespace {
 using Action = CommandLineResult::Action;
 
 // Stored settings that differ from the window's initial values in every field.
-CliOptions storedDefaults()
+PasswordSettings storedDefaults()
 {
-    CliOptions defaults;
-    defaults.settings = {10, 2, true, false, true};
-    defaults.count = 3;
-    return defaults;
+    return {.length = 10, .digits = 2, .special = true, .digitsFirst = true, .count = 3};
 }
 
-CliOptions with(void (*change)(CliOptions &))
+PasswordSettings with(void (*change)(PasswordSettings &))
 {
-    CliOptions options = storedDefaults();
+    PasswordSettings options = storedDefaults();
     change(options);
     return options;
 }
 
-CommandLineResult parse(const QStringList &arguments, const CliOptions &defaults = storedDefaults())
+CommandLineResult parse(const QStringList &arguments, const PasswordSettings &defaults = storedDefaults())
 {
     return parseCommandLine(QStringList{QStringLiteral("passwortgenerator-cli")} + arguments,
                             defaults);
@@ -36,7 +34,7 @@ struct RunCase
 {
     const char *name;
     QStringList arguments;
-    CliOptions expected;
+    PasswordSettings expected;
 };
 
 void PrintTo(const RunCase &c, std::ostream *os)
@@ -53,57 +51,48 @@ TEST_P(RunningOptions, OverrideTheDefaults)
     const RunCase &c = GetParam();
     const CommandLineResult result = parse(c.arguments);
     ASSERT_EQ(result.action, Action::Run) << result.text.toStdString();
-    const PasswordSettings &got = result.options.settings;
-    const PasswordSettings &want = c.expected.settings;
-    EXPECT_EQ(got.length, want.length);
-    EXPECT_EQ(got.digits, want.digits);
-    EXPECT_EQ(got.special, want.special);
-    EXPECT_EQ(got.capital, want.capital);
-    EXPECT_EQ(got.digitsFirst, want.digitsFirst);
-    EXPECT_EQ(result.options.count, c.expected.count);
+    EXPECT_EQ(result.settings, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, RunningOptions,
     ::testing::Values(
         RunCase{"nothing_keeps_the_stored_settings", {}, storedDefaults()},
-        RunCase{"short_length", {"-l", "12"}, with([](CliOptions &o) { o.settings.length = 12; })},
-        RunCase{"attached_short_length", {"-l12"}, with([](CliOptions &o) { o.settings.length = 12; })},
+        RunCase{"short_length", {"-l", "12"}, with([](PasswordSettings &o) { o.length = 12; })},
+        RunCase{"attached_short_length", {"-l12"}, with([](PasswordSettings &o) { o.length = 12; })},
         RunCase{"long_length_with_equals", {"--laenge=20"},
-                with([](CliOptions &o) { o.settings.length = 20; })},
+                with([](PasswordSettings &o) { o.length = 20; })},
         RunCase{"shortest_length", {"--laenge", "3"},
-                with([](CliOptions &o) { o.settings.length = 3; })},
-        RunCase{"no_digits", {"-z", "0"}, with([](CliOptions &o) { o.settings.digits = 0; })},
+                with([](PasswordSettings &o) { o.length = 3; })},
+        RunCase{"no_digits", {"-z", "0"}, with([](PasswordSettings &o) { o.digits = 0; })},
         RunCase{"digits_as_many_as_the_length", {"--zahlen", "5", "--laenge", "5"},
-                with([](CliOptions &o) { o.settings.digits = 5, o.settings.length = 5; })},
+                with([](PasswordSettings &o) { o.digits = 5, o.length = 5; })},
         RunCase{"later_value_wins", {"-l", "4", "--laenge", "9"},
-                with([](CliOptions &o) { o.settings.length = 9; })},
+                with([](PasswordSettings &o) { o.length = 9; })},
         RunCase{"ten_million", {"--anzahl", "10000000"},
-                with([](CliOptions &o) { o.count = 10'000'000; })},
+                with([](PasswordSettings &o) { o.count = 10'000'000; })},
         RunCase{"largest_count", {"-n", "1000000000000"},
-                with([](CliOptions &o) { o.count = 1'000'000'000'000; })},
-        RunCase{"compacted_switches", {"-Sga"}, with([](CliOptions &o) {
-                    o.settings.special = false, o.settings.capital = true,
-                    o.settings.digitsFirst = true;
+                with([](PasswordSettings &o) { o.count = 1'000'000'000'000; })},
+        RunCase{"compacted_switches", {"-Sga"}, with([](PasswordSettings &o) {
+                    o.special = false, o.capital = true,
+                    o.digitsFirst = true;
                 })},
         RunCase{"long_switches_off", {"--kein-sonderzeichen", "--kein-gross", "--keine-zahlen-vorne"},
-                with([](CliOptions &o) {
-                    o.settings.special = false, o.settings.digitsFirst = false;
+                with([](PasswordSettings &o) {
+                    o.special = false, o.digitsFirst = false;
                 })},
         RunCase{"last_of_on_and_off_wins", {"--gross", "--kein-gross", "-A", "--zahlen-vorne"},
-                with([](CliOptions &o) { o.settings.digitsFirst = true; })},
+                with([](PasswordSettings &o) { o.digitsFirst = true; })},
         RunCase{"off_then_on", {"-S", "--sonderzeichen"}, storedDefaults()},
         RunCase{"shorter_length_keeps_stored_digits_that_fit", {"-l", "3"},
-                with([](CliOptions &o) { o.settings.length = 3, o.settings.digits = 2; })}),
+                with([](PasswordSettings &o) { o.length = 3, o.digits = 2; })}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CommandLine, StoredDigitsAboveTheLengthFollowTheWindowRule)
 {
-    CliOptions defaults;
-    defaults.settings.length = 3;
-    defaults.settings.digits = 5;
-    EXPECT_EQ(parse({}, defaults).options.settings.digits, 1);
-    EXPECT_EQ(parse({"-l", "4"}, defaults).options.settings.digits, 2);
+    const PasswordSettings defaults{.length = 3, .digits = 5};
+    EXPECT_EQ(parse({}, defaults).settings.digits, 1);
+    EXPECT_EQ(parse({"-l", "4"}, defaults).settings.digits, 2);
 }
 
 struct FailCase
@@ -154,6 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"digits_too_many", {"--zahlen", "6"},
                  "Ungültige Zahl der Ziffern „6“: erwartet wird eine ganze Zahl von 0 bis 5."},
         FailCase{"digits_above_the_length", {"-z", "5", "-l", "4"},
+                 "Die Zahl der Ziffern (5) ist größer als die Länge (4)."},
+        // Read in the order length, digits, count: the first fault found is told.
+        FailCase{"digits_above_the_length_before_a_bad_count", {"-n", "0", "-z", "5", "-l", "4"},
                  "Die Zahl der Ziffern (5) ist größer als die Länge (4)."},
         FailCase{"count_zero", {"-n", "0"},
                  "Ungültige Anzahl „0“: erwartet wird eine ganze Zahl von 1 bis 1000000000000."},

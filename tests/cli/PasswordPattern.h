@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generator/PasswordSettings.h"
+#include "settings/PasswordSettings.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "settings/StartingSettings.h"
+#include "settings/SettingsTable.h"
 #include "settings/StoredSettings.h"
 
 #include "SettingsPrinter.h"
@@ -35,57 +35,41 @@ TEST(SettingsRules, DigitsAboveTheLengthGiveWayToHalfTheLength)
 
 TEST(SettingsRules, RangesAreTheWindowsAndHoldTheirEnds)
 {
-    EXPECT_EQ(SettingRanges::length.clamp(2), 3);
-    EXPECT_EQ(SettingRanges::length.clamp(3), 3);
-    EXPECT_EQ(SettingRanges::length.clamp(20), 20);
-    EXPECT_EQ(SettingRanges::length.clamp(21), 20);
-    EXPECT_EQ(SettingRanges::digits.clamp(-1), 0);
-    EXPECT_EQ(SettingRanges::digits.clamp(6), 5);
-    EXPECT_EQ(SettingRanges::count.clamp(0), 1);
-    EXPECT_EQ(SettingRanges::count.clamp(3000), 3000);
-    EXPECT_EQ(SettingRanges::count.clamp(3001), 3000);
+    EXPECT_EQ(SettingsTable::length.window.clamp(2), 3);
+    EXPECT_EQ(SettingsTable::length.window.clamp(3), 3);
+    EXPECT_EQ(SettingsTable::length.window.clamp(20), 20);
+    EXPECT_EQ(SettingsTable::length.window.clamp(21), 20);
+    EXPECT_EQ(SettingsTable::digits.window.clamp(-1), 0);
+    EXPECT_EQ(SettingsTable::digits.window.clamp(6), 5);
+    EXPECT_EQ(SettingsTable::count.window.clamp(0), 1);
+    EXPECT_EQ(SettingsTable::count.window.clamp(3000), 3000);
+    EXPECT_EQ(SettingsTable::count.window.clamp(3001), 3000);
 }
 
-TEST(StartingSettings, NothingAppliedGivesTheWindowsInitialValues)
-{
-    EXPECT_EQ(StartingSettings().values(), (Settings{8, 0, 1, false, false, false}));
-}
-
-TEST(StartingSettings, KeepsPositionsInTheirRangesAndTheDigitsUnderTheLength)
+// Each row reaches its own member: a row pointing at another's would load,
+// save and parse into the wrong setting.
+TEST(SettingsTable, EachRowSetsItsOwnMemberAndNoOther)
 {
     const struct
     {
-        const char *name;
-        qint16 length, digits, count;
-        Settings shown;
+        const Setting &setting;
+        std::int64_t value;
+        PasswordSettings expected;
     } cases[] = {
-        {"within the ranges", 12, 3, 250, {12, 3, 250}},
-        {"above the ranges", 30000, 9, 9999, {20, 5, 3000}},
-        {"below the ranges", -4, -1, 0, {3, 0, 1}},
-        {"length 3 pulls 5 digits to 1", 3, 5, 1, {3, 1, 1}},
-        {"length 4 pulls 5 digits to 2", 4, 5, 1, {4, 2, 1}},
-        {"length 5 keeps 5 digits", 5, 5, 1, {5, 5, 1}},
-        // The clamp under the length takes the digits as their spin button holds them.
-        {"9 digits held at 5 stay under length 5", 5, 9, 1, {5, 5, 1}},
+        {SettingsTable::length, 17, {.length = 17}},
+        {SettingsTable::digits, 4, {.digits = 4}},
+        {SettingsTable::count, 1'000'000'000'000, {.count = 1'000'000'000'000}},
+        {SettingsTable::special, 1, {.special = true}},
+        {SettingsTable::capital, 1, {.capital = true}},
+        {SettingsTable::digitsFirst, 1, {.digitsFirst = true}},
     };
     for (const auto &c : cases) {
-        StartingSettings starting;
-        starting.setLength(c.length);
-        starting.setDigits(c.digits);
-        starting.setCount(c.count);
-        EXPECT_EQ(starting.values(), c.shown) << c.name;
+        PasswordSettings settings;
+        c.setting.set(settings, c.value);
+        EXPECT_EQ(settings, c.expected) << c.setting.storedName;
+        EXPECT_EQ(c.setting.get(settings), c.value) << c.setting.storedName;
+        EXPECT_EQ(c.setting.startingValue(), c.setting.get(PasswordSettings{})) << c.setting.storedName;
     }
-}
-
-TEST(StartingSettings, TheSwitchesAreTakenAsGiven)
-{
-    StartingSettings starting;
-    starting.setSpecial(true);
-    starting.setDigitsFirst(true);
-    EXPECT_EQ(starting.values(), (Settings{8, 0, 1, true, false, true}));
-    starting.setSpecial(false);
-    starting.setCapital(true);
-    EXPECT_EQ(starting.values(), (Settings{8, 0, 1, false, true, true}));
 }
 
 } // namespace

@@ -1,5 +1,4 @@
-#include "settings/SettingsTarget.h"
-#include "settings/StartingSettings.h"
+#include "settings/SettingsTable.h"
 #include "settings/StoredSettings.h"
 #include "store/Registry.h"
 
@@ -19,25 +18,18 @@
 namespace {
 
 // Every value a load applies, as "name=value", in the order applied.
-class RecordingTarget final : public SettingsTarget
+struct RecordingTarget
 {
-public:
-    void setLength(qint16 p) override { note("length", p); }
-    void setDigits(qint16 p) override { note("digits", p); }
-    void setCount(qint16 p) override { note("count", p); }
-    void setSpecial(bool on) override { note("special", on); }
-    void setCapital(bool on) override { note("capital", on); }
-    void setDigitsFirst(bool on) override { note("digitsFirst", on); }
-
     QStringList applied;
     std::function<void()> afterEach; // what the window's change events would do in between
 
-private:
-    void note(const char *name, int value)
+    StoredSettings::Apply apply()
     {
-        applied << QStringLiteral("%1=%2").arg(QLatin1String(name)).arg(value);
-        if (afterEach)
-            afterEach();
+        return [this](const Setting &setting, int value) {
+            applied << QStringLiteral("%1=%2").arg(QLatin1String(setting.storedName)).arg(value);
+            if (afterEach)
+                afterEach();
+        };
     }
 };
 
@@ -81,9 +73,9 @@ TEST_F(StoredSettingsTest, LoadAppliesTheSixValuesInTheStoredOrder)
     writeStore(dword("zahlAnfang", 0) + dword("Anzahl", 65537) + dword("Laenge", 12) + dword("zahlen", 0xffffffff)
                + dword("GrosserAnfang", 0) + dword("Sonderzeichen", 5));
     RecordingTarget target;
-    EXPECT_TRUE(StoredSettings::load(target, path()));
-    EXPECT_EQ(target.applied, (QStringList{"length=12", "digits=-1", "count=1", "special=1", "capital=0",
-                                           "digitsFirst=0"}));
+    EXPECT_TRUE(StoredSettings::load(target.apply(), path()));
+    EXPECT_EQ(target.applied, (QStringList{"Laenge=12", "zahlen=-1", "Anzahl=1", "Sonderzeichen=1",
+                                           "GrosserAnfang=0", "zahlAnfang=0"}));
 }
 
 TEST_F(StoredSettingsTest, EachValueIsAppliedBeforeTheNextIsRead)
@@ -99,15 +91,15 @@ TEST_F(StoredSettingsTest, EachValueIsAppliedBeforeTheNextIsRead)
             other.writeInteger(QStringLiteral("zahlen"), 4);
         }
     };
-    ASSERT_TRUE(StoredSettings::load(target, path()));
-    EXPECT_EQ(target.applied.at(1), QStringLiteral("digits=4"));
+    ASSERT_TRUE(StoredSettings::load(target.apply(), path()));
+    EXPECT_EQ(target.applied.at(1), QStringLiteral("zahlen=4"));
 }
 
 TEST_F(StoredSettingsTest, AFailedReadLeavesTheValuesBeforeItApplied)
 {
     const char *const names[] = {"Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang"};
     const quint32 values[] = {12, 2, 7, 1, 1, 1};
-    const QStringList all{"length=12", "digits=2", "count=7", "special=1", "capital=1", "digitsFirst=1"};
+    const QStringList all{"Laenge=12", "zahlen=2", "Anzahl=7", "Sonderzeichen=1", "GrosserAnfang=1", "zahlAnfang=1"};
     for (int faulty = 0; faulty < 6; ++faulty) {
         // The faulty value as a short text: of the wrong type.
         QByteArray lines;
@@ -116,7 +108,7 @@ TEST_F(StoredSettingsTest, AFailedReadLeavesTheValuesBeforeItApplied)
         writeStore(lines);
         RecordingTarget target;
         try {
-            StoredSettings::load(target, path());
+            StoredSettings::load(target.apply(), path());
             ADD_FAILURE() << names[faulty] << ": no error";
         } catch (const std::runtime_error &error) {
             EXPECT_EQ(QString::fromUtf8(error.what()),
@@ -129,8 +121,8 @@ TEST_F(StoredSettingsTest, AFailedReadLeavesTheValuesBeforeItApplied)
 TEST_F(StoredSettingsTest, NoKeyLoadsNothingAndCreatesNothing)
 {
     RecordingTarget target;
-    EXPECT_FALSE(StoredSettings::load(target, path()));
-    EXPECT_EQ(StoredSettings::loadReadOnly(target, path()), StoredSettings::KeyState::Absent);
+    EXPECT_FALSE(StoredSettings::load(target.apply(), path()));
+    EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), RegistryStoreFile::State::Missing);
     EXPECT_TRUE(target.applied.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path()));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(path()).path()));
@@ -145,29 +137,30 @@ TEST_F(StoredSettingsTest, ReadOnlyLoadTellsWhyItReadNothing)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("Laenge=12\n"); // not a registry export
     }
-    EXPECT_EQ(StoredSettings::loadReadOnly(target, path()), StoredSettings::KeyState::Damaged);
+    EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), RegistryStoreFile::State::Damaged);
     ASSERT_TRUE(QFile::remove(path()));
     ASSERT_TRUE(QDir().mkdir(path())); // a folder in the file's place
-    EXPECT_EQ(StoredSettings::loadReadOnly(target, path()), StoredSettings::KeyState::Unreadable);
+    EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), RegistryStoreFile::State::Unreadable);
     EXPECT_TRUE(target.applied.isEmpty());
 }
 
 TEST_F(StoredSettingsTest, SaveWritesAllSixAndCreatesTheKey)
 {
-    StoredSettings::save({14, 3, 1000, true, false, true}, path());
+    StoredSettings::save({.length = 14, .digits = 3, .special = true, .digitsFirst = true, .count = 1000}, path());
     EXPECT_EQ(stored(), (QList<qint32>{14, 3, 1000, 1, 0, 1}));
     // A negative position is widened with its sign, and a load brings it back.
-    StoredSettings::save({-3, 0, 1, false, true, false}, path());
+    StoredSettings::save({.length = -3, .capital = true}, path());
     EXPECT_EQ(stored(), (QList<qint32>{-3, 0, 1, 0, 1, 0}));
 }
 
 TEST_F(StoredSettingsTest, WhatASaveWroteLoadsAsItWas)
 {
-    const Settings saved{17, 4, 2999, true, true, false};
+    const PasswordSettings saved{.length = 17, .digits = 4, .special = true, .capital = true, .count = 2999};
     StoredSettings::save(saved, path());
-    StartingSettings loaded;
-    ASSERT_EQ(StoredSettings::loadReadOnly(loaded, path()), StoredSettings::KeyState::Opened);
-    EXPECT_EQ(loaded.values(), saved);
+    PasswordSettings loaded;
+    const auto into = [&loaded](const Setting &setting, int value) { setting.set(loaded, value); };
+    ASSERT_EQ(StoredSettings::loadReadOnly(into, path()), RegistryStoreFile::State::Valid);
+    EXPECT_EQ(loaded, saved);
 }
 
 TEST_F(StoredSettingsTest, SaveLeavesOtherValuesInTheKeyAlone)

@@ -1,4 +1,6 @@
-#include "cli/StoredDefaults.h"
+#include "settings/StoredSettings.h"
+
+#include "SettingsPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +44,6 @@ struct StoreCase
     const char *name;
     QByteArray body;
     PasswordSettings settings;
-    qint64 count;
 };
 
 void PrintTo(const StoreCase &c, std::ostream *os)
@@ -60,49 +61,50 @@ TEST_P(ReadableStore, GivesTheDefaults)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("vostraline.reg"));
     writeStore(path, c.body);
-    const StoredDefaults defaults = readStoredDefaults(path);
-    EXPECT_TRUE(defaults.warning.isEmpty()) << defaults.warning.toStdString();
-    const PasswordSettings &got = defaults.options.settings;
-    EXPECT_EQ(got.length, c.settings.length);
-    EXPECT_EQ(got.digits, c.settings.digits);
-    EXPECT_EQ(got.special, c.settings.special);
-    EXPECT_EQ(got.capital, c.settings.capital);
-    EXPECT_EQ(got.digitsFirst, c.settings.digitsFirst);
-    EXPECT_EQ(defaults.options.count, c.count);
+    const StoredSettings::StartValues start = StoredSettings::startValues(path);
+    EXPECT_TRUE(start.warning.isEmpty()) << start.warning.toStdString();
+    EXPECT_EQ(start.settings, c.settings);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    StoredDefaults, ReadableStore,
+    StartValues, ReadableStore,
     ::testing::Values(
-        StoreCase{"as_the_window_saved_them", values(12, 3, 250, 1, 0, 1), {12, 3, true, false, true}, 250},
-        StoreCase{"no_key_gives_initial_values", "[HKEY_CURRENT_USER\\Software\\Andere]\n", {}, 1},
+        StoreCase{"as_the_window_saved_them", values(12, 3, 250, 1, 0, 1),
+                  {.length = 12, .digits = 3, .special = true, .digitsFirst = true, .count = 250}},
+        StoreCase{"switches_as_stored", values(8, 0, 1, 0, 1, 1), {.capital = true, .digitsFirst = true}},
+        StoreCase{"no_key_gives_initial_values", "[HKEY_CURRENT_USER\\Software\\Andere]\n", {}},
         // Only the low 16 bits count, with their sign, as in the window's spin buttons.
-        StoreCase{"low_16_bits", values(0x10014, 0x10002, 65537, 0, 0, 0), {20, 2}, 1},
-        StoreCase{"negative_low_16_bits", values(0x1fffd, 0xffffffff, 0xffff, 0, 0, 0), {3, 0}, 1},
-        // The count as the window's spin button holds it: 3000 at most.
-        StoreCase{"clamped_into_the_ranges", values(99, 7, 32767, 0, 0, 0), {20, 5}, 3000},
-        StoreCase{"count_5000_is_the_windows_3000", values(8, 0, 5000, 0, 0, 0), {8, 0}, 3000},
+        StoreCase{"low_16_bits", values(0x10014, 0x10002, 65537, 0, 0, 0), {.length = 20, .digits = 2}},
+        StoreCase{"negative_low_16_bits", values(0x1fffd, 0xffffffff, 0xffff, 0, 0, 0), {.length = 3}},
+        // Each position kept in its range as the window's spin button keeps it: the count 3000 at most.
+        StoreCase{"clamped_into_the_ranges", values(99, 7, 32767, 0, 0, 0),
+                  {.length = 20, .digits = 5, .count = 3000}},
+        StoreCase{"count_5000_is_the_windows_3000", values(8, 0, 5000, 0, 0, 0), {.count = 3000}},
+        StoreCase{"clamped_from_below", values(1, -1, 0, 0, 0, 0), {.length = 3}},
         // The window's first showing pulls the digits under the length.
-        StoreCase{"length_3_pulls_5_digits_to_1", values(3, 5, 1, 0, 0, 0), {3, 1}, 1},
-        StoreCase{"length_4_pulls_5_digits_to_2", values(4, 5, 1, 0, 0, 0), {4, 2}, 1},
-        StoreCase{"clamped_from_below", values(1, 0, 0, 0, 0, 0), {3, 0}, 1},
-        StoreCase{"any_flag_not_0_is_on", values(8, 0, 1, 5, -1, 2), {8, 0, true, true, true}, 1}),
+        StoreCase{"length_3_pulls_5_digits_to_1", values(3, 5, 1, 0, 0, 0), {.length = 3, .digits = 1}},
+        StoreCase{"length_4_pulls_5_digits_to_2", values(4, 5, 1, 0, 0, 0), {.length = 4, .digits = 2}},
+        StoreCase{"length_5_keeps_5_digits", values(5, 5, 1, 0, 0, 0), {.length = 5, .digits = 5}},
+        // The pull takes the digits as their spin button holds them: 9 is 5 there, and 5 fits.
+        StoreCase{"9_digits_held_at_5_stay_under_length_5", values(5, 9, 1, 0, 0, 0), {.length = 5, .digits = 5}},
+        StoreCase{"any_flag_not_0_is_on", values(8, 0, 1, 5, -1, 2),
+                  {.special = true, .capital = true, .digitsFirst = true}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(StoredDefaults, NoStoreGivesInitialValuesAndCreatesNothing)
+TEST(StartValues, NoStoreGivesInitialValuesAndCreatesNothing)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Korvel/vostraline.reg"));
-    const StoredDefaults defaults = readStoredDefaults(path);
-    EXPECT_TRUE(defaults.warning.isEmpty());
-    EXPECT_EQ(defaults.options.settings.length, 8);
-    EXPECT_EQ(defaults.options.count, 1);
+    const StoredSettings::StartValues start = StoredSettings::startValues(path);
+    EXPECT_TRUE(start.warning.isEmpty());
+    EXPECT_EQ(start.settings.length, 8);
+    EXPECT_EQ(start.settings.count, 1);
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Korvel"))));
 }
 
 // As in the window, the values read before a faulty one stay; a damaged file gives none.
-TEST(StoredDefaults, ADamagedStoreGivesAWarningAndTheValuesBeforeTheFault)
+TEST(StartValues, ADamagedStoreGivesAWarningAndTheValuesBeforeTheFault)
 {
     const struct
     {
@@ -126,25 +128,25 @@ TEST(StoredDefaults, ADamagedStoreGivesAWarningAndTheValuesBeforeTheFault)
         } else {
             writeStore(path, c.file);
         }
-        const StoredDefaults defaults = readStoredDefaults(path);
-        EXPECT_TRUE(defaults.warning.contains(QString::fromUtf8(c.warning)))
-            << defaults.warning.toStdString();
-        EXPECT_FALSE(defaults.warning.contains(QLatin1Char('\n')));
-        EXPECT_EQ(defaults.options.settings.length, c.length);
-        EXPECT_EQ(defaults.options.settings.digits, c.digits);
-        EXPECT_EQ(defaults.options.count, 1);
+        const StoredSettings::StartValues start = StoredSettings::startValues(path);
+        EXPECT_TRUE(start.warning.contains(QString::fromUtf8(c.warning)))
+            << start.warning.toStdString();
+        EXPECT_FALSE(start.warning.contains(QLatin1Char('\n')));
+        EXPECT_EQ(start.settings.length, c.length);
+        EXPECT_EQ(start.settings.digits, c.digits);
+        EXPECT_EQ(start.settings.count, 1);
     }
 }
 
-TEST(StoredDefaults, AStoreThatCannotBeReadGivesAWarning)
+TEST(StartValues, AStoreThatCannotBeReadGivesAWarning)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("vostraline.reg"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("vostraline.reg"))); // a folder in its place
-    const StoredDefaults defaults = readStoredDefaults(path);
-    EXPECT_TRUE(defaults.warning.contains(QStringLiteral("nicht lesbar")))
-        << defaults.warning.toStdString();
-    EXPECT_EQ(defaults.options.settings.length, 8);
+    const StoredSettings::StartValues start = StoredSettings::startValues(path);
+    EXPECT_TRUE(start.warning.contains(QStringLiteral("nicht lesbar")))
+        << start.warning.toStdString();
+    EXPECT_EQ(start.settings.length, 8);
 }
 
 } // namespace

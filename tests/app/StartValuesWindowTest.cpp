@@ -1,5 +1,5 @@
 #include "app/WindowTestSupport.h"
-#include "cli/StoredDefaults.h"
+#include "settings/StoredSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,14 +27,14 @@ const QByteArray header = "Windows Registry Editor Version 5.00\n\n";
 
 } // namespace
 
-// The command line starts from what the window shows at its start: both
-// read the same stores, and their settings must be equal.
-class StartingSettingsTest : public QObject
+// The command line starts from the start values, worked out without a window:
+// they must be what the real window shows at its start from the same store.
+class StartValuesWindowTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void windowAndCommandLineAgree_data()
+    void windowAndStartValuesAgree_data()
     {
         QTest::addColumn<QByteArray>("file"); // empty: no store at all
         QTest::addColumn<QList<int>>("shown"); // length, digits, count, and the three switches
@@ -61,7 +61,7 @@ private slots:
         QTest::newRow("negative low 16 bits") << header + values({0x1fffd, 0xffffffff, 0xffff, 5, 0, 0})
                                               << QList<int>{3, 0, 1, 1, 0, 0};
     }
-    void windowAndCommandLineAgree()
+    void windowAndStartValuesAgree()
     {
         QFETCH(QByteArray, file);
         QFETCH(QList<int>, shown);
@@ -79,14 +79,14 @@ private slots:
                                 w.get<SpinButton>("Anzahl")->position(), w.checkBox("Sonder")->isChecked(),
                                 w.checkBox("Gross")->isChecked(),        w.checkBox("nr")->isChecked()};
 
-        const CliOptions cli = readStoredDefaults(user.storePath()).options;
-        const QList<int> commandLine{cli.settings.length, cli.settings.digits,  int(cli.count),
-                                     cli.settings.special, cli.settings.capital, cli.settings.digitsFirst};
+        const PasswordSettings start = StoredSettings::startValues(user.storePath()).settings;
+        const QList<int> withoutWindow{start.length,  start.digits,  int(start.count),
+                                       start.special, start.capital, start.digitsFirst};
 
-        QCOMPARE(commandLine, window);
+        QCOMPARE(withoutWindow, window);
         QCOMPARE(window, shown);
     }
 };
 
-QTEST_MAIN(StartingSettingsTest)
-#include "StartingSettingsTest.moc"
+QTEST_MAIN(StartValuesWindowTest)
+#include "StartValuesWindowTest.moc"

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "settings/PasswordSettings.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+// The range a number setting is kept in.
+struct SettingRange
+{
+    std::int64_t minimum;
+    std::int64_t maximum;
+
+    constexpr std::int64_t clamp(std::int64_t value) const
+    {
+        return value < minimum ? minimum : value > maximum ? maximum : value;
+    }
+    constexpr bool contains(std::int64_t value) const { return value >= minimum && value <= maximum; }
+};
+
+// A command-line option: "-l" and "--laenge", and its help. In the help,
+// {min} and {max} stand for the option's range, {Sonderliste} for the special characters.
+struct CommandLineOption
+{
+    char shortName;
+    const char *longName;
+    const char *help;
+};
+
+// One setting: where it is stored, what it may be, how the window and the
+// command line reach it. A switch is a bool member; anything else is a number.
+struct Setting
+{
+    using Member = std::variant<int PasswordSettings::*, std::int64_t PasswordSettings::*, bool PasswordSettings::*>;
+
+    const char *storedName; // the 32-bit value's name in the store
+    Member member;
+    const char *control;    // the window's spin button or check box, by its object name
+    SettingRange window;    // a number's spin button range; a switch is 0 or 1
+    SettingRange commandLine;
+    const char *shownAs;    // in the help's line of current values: "Länge 8"
+    const char *noun;       // a number's name in the command line's refusals: "Ungültige Länge"
+    CommandLineOption option;    // a number's option, or the switch turned on
+    CommandLineOption switchOff; // a switch turned off again; none for a number
+
+    constexpr bool isSwitch() const { return std::holds_alternative<bool PasswordSettings::*>(member); }
+
+    constexpr std::int64_t get(const PasswordSettings &settings) const
+    {
+        return std::visit([&](auto field) -> std::int64_t { return settings.*field; }, member);
+    }
+
+    constexpr void set(PasswordSettings &settings, std::int64_t value) const
+    {
+        std::visit(
+            [&](auto field) {
+                using Value = std::remove_reference_t<decltype(settings.*field)>;
+                settings.*field = static_cast<Value>(value);
+            },
+            member);
+    }
+
+    constexpr std::int64_t startingValue() const { return get(PasswordSettings{}); }
+};
+
+namespace SettingsTable {
+
+inline constexpr SettingRange onOff{0, 1};
+inline constexpr CommandLineOption none{'\0', nullptr, nullptr};
+
+inline constexpr Setting length{
+    "Laenge", &PasswordSettings::length, "laenge", {3, 20}, {3, 20}, "Länge", "Länge",
+    {'l', "laenge", "Länge jedes Passworts, {min} bis {max}."}, none};
+inline constexpr Setting digits{
+    "zahlen", &PasswordSettings::digits, "zahlen", {0, 5}, {0, 5}, "Ziffern", "Zahl der Ziffern",
+    {'z', "zahlen", "Zahl der Ziffern, {min} bis {max}, höchstens die Länge."}, none};
+// The command line has no window to grow, so its count goes far beyond the window's.
+inline constexpr Setting count{
+    "Anzahl", &PasswordSettings::count, "Anzahl", {1, 3000}, {1, 1'000'000'000'000}, "Anzahl", "Anzahl",
+    {'n', "anzahl", "Wie viele Passwörter, {min} bis {max}."}, none};
+inline constexpr Setting special{
+    "Sonderzeichen", &PasswordSettings::special, "Sonder", onOff, onOff, "Sonderzeichen", nullptr,
+    {'s', "sonderzeichen", "Ein Sonderzeichen ({Sonderliste}) schließt die Buchstaben ab."},
+    {'S', "kein-sonderzeichen", "Kein Sonderzeichen."}};
+inline constexpr Setting capital{
+    "GrosserAnfang", &PasswordSettings::capital, "Gross", onOff, onOff, "groß", nullptr,
+    {'g', "gross", "Der erste Buchstabe wird groß geschrieben."},
+    {'G', "kein-gross", "Alle Buchstaben bleiben klein."}};
+inline constexpr Setting digitsFirst{
+    "zahlAnfang", &PasswordSettings::digitsFirst, "nr", onOff, onOff, "Ziffern vorne", nullptr,
+    {'a', "zahlen-vorne", "Die Ziffern stehen vor den Buchstaben."},
+    {'A', "keine-zahlen-vorne", "Die Ziffern stehen hinter den Buchstaben."}};
+
+// Every setting, in the order of every load, save, help and line of current values.
+inline constexpr std::array<const Setting *, 6> all{&length, &digits, &count, &special, &capital, &digitsFirst};
+
+// A row that misses a part, or shares a name with another, fails to compile.
+constexpr bool isWhole(const Setting &setting)
+{
+    const bool inRange = setting.window.contains(setting.startingValue())
+        && setting.commandLine.contains(setting.startingValue());
+    // A spin button holds 16-bit positions.
+    const bool fitsTheWindow = setting.window.minimum >= -32768 && setting.window.maximum <= 32767;
+    const bool named = setting.storedName && setting.control && setting.shownAs && setting.option.longName
+        && setting.option.shortName && setting.option.help;
+    const bool kindParts = setting.isSwitch() ? setting.switchOff.longName && setting.switchOff.shortName
+                                                    && setting.switchOff.help
+                                              : setting.noun && !setting.switchOff.longName;
+    return inRange && fitsTheWindow && named && kindParts;
+}
+
+constexpr bool same(const char *a, const char *b)
+{
+    return a && b && std::string_view(a) == std::string_view(b);
+}
+
+constexpr bool namesAreDistinct()
+{
+    for (const Setting *a : all) {
+        for (const Setting *b : all) {
+            if (a == b)
+                continue;
+            for (const CommandLineOption *x : {&a->option, &a->switchOff}) {
+                for (const CommandLineOption *y : {&b->option, &b->switchOff}) {
+                    if (x->shortName && x->shortName == y->shortName)
+                        return false;
+                    if (same(x->longName, y->longName))
+                        return false;
+                }
+            }
+            if (same(a->storedName, b->storedName) || same(a->control, b->control))
+                return false;
+        }
+    }
+    return true;
+}
+
+static_assert(std::all_of(all.begin(), all.end(), [](const Setting *setting) { return isWhole(*setting); }),
+              "a setting without its range, names or texts");
+static_assert(namesAreDistinct(), "two settings with one stored name, control or option");
+
+} // namespace SettingsTable
