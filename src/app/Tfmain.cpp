@@ -34,6 +34,22 @@
 
 namespace {
 
+// The window's outer sizes in pixels, frame included; no screen density scales them.
+namespace OuterSize {
+constexpr QSize layout{240, 332};
+// The width follows the length; a window narrower than the narrowest is set
+// to a width beyond it, not to it.
+constexpr int widthPerCharacter = 5;
+constexpr int widthBase = 190;
+constexpr int narrowestWidth = 240;
+constexpr int widthWhenNarrower = 250;
+// The height follows the count: the single result has a height of its own,
+// not the list's for one password (244).
+constexpr int singleResultHeight = 235;
+constexpr int heightPerListLine = 16;
+constexpr int listHeightBase = 228;
+} // namespace OuterSize
+
 // The setting a control holds, if any.
 const Setting *settingHeldBy(const char *control)
 {
@@ -45,12 +61,26 @@ const Setting *settingHeldBy(const char *control)
 }
 
 template <typename Control>
-Control *make(QWidget *parent, const char *name, QRect geometry)
+Control *make(const char *name, QWidget *parent, QRect geometry)
 {
     auto *control = new Control(parent);
     control->setObjectName(QLatin1String(name));
     control->setGeometry(geometry);
     return control;
+}
+
+QGroupBox *makeGroupBox(const char *name, QWidget *parent, QRect geometry, const QString &title)
+{
+    auto *box = make<QGroupBox>(name, parent, geometry);
+    box->setTitle(title);
+    return box;
+}
+
+QPushButton *makeButton(const char *name, QWidget *parent, QRect geometry, const QString &caption)
+{
+    auto *button = make<QPushButton>(name, parent, geometry);
+    button->setText(literalCaption(caption));
+    return button;
 }
 
 // Labels and check boxes grow to their text, so no caption is ever cut off.
@@ -59,18 +89,18 @@ void fitToText(QWidget *control)
     control->resize(qMax(control->width(), control->sizeHint().width()), control->height());
 }
 
-QLabel *makeLabel(QWidget *parent, const char *name, QPoint at, const QString &text)
+QLabel *makeLabel(const char *name, QWidget *parent, QPoint at, const QString &text)
 {
-    auto *label = make<QLabel>(parent, name, {at, QSize(0, 13)});
+    auto *label = make<QLabel>(name, parent, {at, QSize(0, 13)});
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->adjustSize();
     return label;
 }
 
-QCheckBox *makeCheckBox(QWidget *parent, const char *name, QRect geometry, const QString &text)
+QCheckBox *makeCheckBox(const char *name, QWidget *parent, QRect geometry, const QString &text)
 {
-    auto *box = make<QCheckBox>(parent, name, geometry);
+    auto *box = make<QCheckBox>(name, parent, geometry);
     box->setText(literalCaption(text));
     if (const Setting *setting = settingHeldBy(name))
         box->setChecked(setting->startingValue() != 0);
@@ -79,9 +109,9 @@ QCheckBox *makeCheckBox(QWidget *parent, const char *name, QRect geometry, const
 }
 
 // A spin button of a setting takes the setting's range and starting value, and so does its field.
-SpinButton *makeSpinButton(QWidget *parent, const char *name, QPoint at, QLineEdit *field, const QString &setting)
+SpinButton *makeSpinButton(const char *name, QWidget *parent, QPoint at, QLineEdit *field, const QString &setting)
 {
-    auto *spin = make<SpinButton>(parent, name, {at, QSize(15, 21)});
+    auto *spin = make<SpinButton>(name, parent, {at, QSize(15, 21)});
     spin->setBuddy(field);
     spin->setArrowNames(setting + QStringLiteral(" erhöhen"), setting + QStringLiteral(" verringern"));
     if (const Setting *held = settingHeldBy(name)) {
@@ -110,8 +140,8 @@ Tfmain::Tfmain(std::unique_ptr<RandomSource> random, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(fontByPixels(QStringLiteral("MS Sans Serif"), 11));
-    setOuterWidth(240);
-    setOuterHeight(332);
+    setOuterWidth(OuterSize::layout.width());
+    setOuterHeight(OuterSize::layout.height());
 
     buildControls();
     wireEvents();
@@ -128,11 +158,24 @@ Tfmain::~Tfmain()
 
 void Tfmain::buildControls()
 {
-    GroupBox1 = make<QGroupBox>(this, "GroupBox1", {0, 0, 232, 130});
-    GroupBox1->setTitle(QStringLiteral("Passwort"));
-    boxn = make<QGroupBox>(this, "boxn", {0, 175, 232, 111});
-    boxn->setTitle(QStringLiteral("Ergebnis"));
-    StatusBar1 = make<QStatusBar>(this, "StatusBar1", {0, 286, 232, 19});
+    buildAreas();
+    buildSettingsGroup();
+    buildResultGroups();
+    nameForScreenReaders();
+    setFocusOrder({Edit1, Edit3, Edit2, create, Gross, nr, Sonder, pwliste, Ziel});
+    setActiveControl(Edit1);
+    bindSettings();
+}
+
+// The window's four children and how they share its client area.
+void Tfmain::buildAreas()
+{
+    // Each: control, parent, left, top, width, height, caption.
+    GroupBox1 = makeGroupBox("GroupBox1", this, {0, 0, 232, 130}, QStringLiteral("Passwort"));
+    boxn = makeGroupBox("boxn", this, {0, 175, 232, 111}, QStringLiteral("Ergebnis"));
+    StatusBar1 = make<QStatusBar>("StatusBar1", this, {0, 286, 232, 19});
+    box1 = makeGroupBox("box1", this, {0, 130, 232, 45}, QStringLiteral("Ergebnis"));
+
     // The notice's panel is 120 wide and the bar 19 high; both grow for a
     // larger system font, so the notice always reads whole.
     auto *notice = new QLabel(QStringLiteral("Leicht zu merken"), StatusBar1);
@@ -144,23 +187,42 @@ void Tfmain::buildControls()
     StatusBar1->setSizeGripEnabled(true);
     // QStatusBar keeps 3 pixels above its panels and 2 below.
     StatusBar1->resize(StatusBar1->width(), qMax(19, notice->sizeHint().height() + 5));
-    box1 = make<QGroupBox>(this, "box1", {0, 130, 232, 45});
-    box1->setTitle(QStringLiteral("Ergebnis"));
 
     clientArea()->addWidget(GroupBox1, ClientAreaLayout::Align::Top);
     clientArea()->addWidget(box1, ClientAreaLayout::Align::Top);
     clientArea()->addWidget(StatusBar1, ClientAreaLayout::Align::Bottom);
     clientArea()->addWidget(boxn, ClientAreaLayout::Align::Client);
+}
 
-    Label1 = makeLabel(GroupBox1, "Label1", {10, 18}, QStringLiteral("Länge"));
-    Label2 = makeLabel(GroupBox1, "Label2", {10, 62}, QStringLiteral("Anzahl "));
-    Label3 = makeLabel(GroupBox1, "Label3", {10, 40}, QStringLiteral("Zahlen"));
-    Label4 = makeLabel(GroupBox1, "Label4", {100, 15}, QStringLiteral("Beispiel"));
+// The settings, the sample and "Erstellen", in the order they are made.
+void Tfmain::buildSettingsGroup()
+{
+    QWidget *const group = GroupBox1;
+    // Each: control, parent, left, top, then the size or the caption; a label
+    // takes the size of its text, a spin button the height of its field.
+    Label1 = makeLabel("Label1", group, {10, 18}, QStringLiteral("Länge"));
+    Label2 = makeLabel("Label2", group, {10, 62}, QStringLiteral("Anzahl "));
+    Label3 = makeLabel("Label3", group, {10, 40}, QStringLiteral("Zahlen"));
+    Label4 = makeLabel("Label4", group, {100, 15}, QStringLiteral("Beispiel"));
+    Beispiel = makeLabel("Beispiel", group, {100, 35}, QStringLiteral("Beispiel"));
+    Edit1 = make<QLineEdit>("Edit1", group, {50, 15, 26, 21});
+    laenge = makeSpinButton("laenge", group, {76, 15}, Edit1, QStringLiteral("Länge"));
+    Edit2 = make<QLineEdit>("Edit2", group, {50, 59, 26, 21});
+    Anzahl = makeSpinButton("Anzahl", group, {76, 59}, Edit2, QStringLiteral("Anzahl"));
+    create = makeButton("create", group, {100, 55, 75, 25}, QStringLiteral("Erstellen"));
+    Edit3 = make<QLineEdit>("Edit3", group, {50, 37, 26, 21});
+    zahlen = makeSpinButton("zahlen", group, {76, 37}, Edit3, QStringLiteral("Zahlen"));
+    Gross = makeCheckBox("Gross", group, {10, 80, 111, 21}, QStringLiteral("1. Grossbuchstabe"));
+    // The caption users know, misspelling included: leave it as it is.
+    nr = makeCheckBox("nr", group, {10, 96, 116, 17}, QStringLiteral("Zahlen am Anfrang"));
+    Sonder = makeCheckBox("Sonder", group, {10, 110, 201, 17}, QStringLiteral("Sonderzeichen"));
+    capIndicatorSize(group, 13); // the rows are 14 pixels apart
+    setDefaultButton(create);
+
     QFont heading = font();
     heading.setUnderline(true);
     Label4->setFont(heading);
     Label4->adjustSize();
-    Beispiel = makeLabel(GroupBox1, "Beispiel", {100, 35}, QStringLiteral("Beispiel"));
     QFont sample = fontByPixels(QStringLiteral("Lucida Console"), 11);
     sample.setBold(true);
     Beispiel->setFont(sample);
@@ -171,25 +233,13 @@ void Tfmain::buildControls()
         Beispiel->setPalette(colour);
     });
     Beispiel->adjustSize();
+}
 
-    Edit1 = make<QLineEdit>(GroupBox1, "Edit1", {50, 15, 26, 21});
-    laenge = makeSpinButton(GroupBox1, "laenge", {76, 15}, Edit1, QStringLiteral("Länge"));
-    Edit2 = make<QLineEdit>(GroupBox1, "Edit2", {50, 59, 26, 21});
-    Anzahl = makeSpinButton(GroupBox1, "Anzahl", {76, 59}, Edit2, QStringLiteral("Anzahl"));
-    create = make<QPushButton>(GroupBox1, "create", {100, 55, 75, 25});
-    create->setText(literalCaption(QStringLiteral("Erstellen")));
-    setDefaultButton(create);
-    Edit3 = make<QLineEdit>(GroupBox1, "Edit3", {50, 37, 26, 21});
-    zahlen = makeSpinButton(GroupBox1, "zahlen", {76, 37}, Edit3, QStringLiteral("Zahlen"));
-
-    Gross = makeCheckBox(GroupBox1, "Gross", {10, 80, 111, 21}, QStringLiteral("1. Grossbuchstabe"));
-    // The caption users know, misspelling included: leave it as it is.
-    nr = makeCheckBox(GroupBox1, "nr", {10, 96, 116, 17}, QStringLiteral("Zahlen am Anfrang"));
-    Sonder = makeCheckBox(GroupBox1, "Sonder", {10, 110, 201, 17}, QStringLiteral("Sonderzeichen"));
-    capIndicatorSize(GroupBox1, 13); // the rows are 14 pixels apart
-
+// The list of passwords in boxn; the single password and its copy button in box1.
+void Tfmain::buildResultGroups()
+{
     const QFont courier = fontByPixels(QStringLiteral("Courier New"), 13);
-    pwliste = make<QPlainTextEdit>(boxn, "pwliste", {2, 15, 228, 94});
+    pwliste = make<QPlainTextEdit>("pwliste", boxn, {2, 15, 228, 94});
     pwliste->setFont(courier);
     pwliste->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pwliste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -201,48 +251,50 @@ void Tfmain::buildControls()
     auto *listArea = new ClientAreaLayout(boxn, QMargins(2, 15, 2, 2));
     listArea->addWidget(pwliste, ClientAreaLayout::Align::Client);
 
-    Ziel = make<QLineEdit>(box1, "Ziel", {5, 15, 186, 24});
+    Ziel = make<QLineEdit>("Ziel", box1, {5, 15, 186, 24});
     Ziel->setFont(courier);
-    clbutton = make<QToolButton>(box1, "clbutton", {195, 15, 23, 22});
+    clbutton = make<QToolButton>("clbutton", box1, {195, 15, 23, 22});
     clbutton->setAutoRaise(true);
     clbutton->setFocusPolicy(Qt::NoFocus);
     followPalette(clbutton, [this] {
         clbutton->setIcon(copyPicture(isDarkBackground(box1->palette().color(QPalette::Window))));
     });
     clbutton->setIconSize(QSize(16, 15));
+}
 
-    // What a screen reader says of each control.
+// What a screen reader says of each control. The sample has no name of its
+// own: a screen reader reads the password it shows.
+void Tfmain::nameForScreenReaders()
+{
+    const auto range = [](const Setting &setting) {
+        return QStringLiteral("%1 bis %2").arg(setting.window.minimum).arg(setting.window.maximum);
+    };
     Edit1->setAccessibleName(QStringLiteral("Länge"));
-    Edit1->setAccessibleDescription(QStringLiteral("Länge der Passwörter, %1 bis %2 Zeichen")
-                                        .arg(SettingsTable::length.window.minimum)
-                                        .arg(SettingsTable::length.window.maximum));
+    Edit1->setAccessibleDescription(QStringLiteral("Länge der Passwörter, %1 Zeichen").arg(range(SettingsTable::length)));
     Edit3->setAccessibleName(QStringLiteral("Zahlen"));
-    Edit3->setAccessibleDescription(QStringLiteral("Anzahl der Ziffern im Passwort, %1 bis %2")
-                                        .arg(SettingsTable::digits.window.minimum)
-                                        .arg(SettingsTable::digits.window.maximum));
+    Edit3->setAccessibleDescription(QStringLiteral("Anzahl der Ziffern im Passwort, %1").arg(range(SettingsTable::digits)));
     Edit2->setAccessibleName(QStringLiteral("Anzahl"));
     Edit2->setAccessibleDescription(QStringLiteral("Wie viele Passwörter auf einmal erstellt werden"));
     laenge->setAccessibleName(QStringLiteral("Länge ändern"));
     zahlen->setAccessibleName(QStringLiteral("Zahlen ändern"));
     Anzahl->setAccessibleName(QStringLiteral("Anzahl ändern"));
-    // The sample has no name of its own: a screen reader reads the password it shows.
     Ziel->setAccessibleName(QStringLiteral("Passwort"));
     Ziel->setAccessibleDescription(QStringLiteral("Das erstellte Passwort"));
     pwliste->setAccessibleName(QStringLiteral("Ergebnis"));
     pwliste->setAccessibleDescription(QStringLiteral("Die erstellten Passwörter, eines je Zeile"));
     clbutton->setAccessibleName(QStringLiteral("In die Zwischenablage kopieren"));
     clbutton->setToolTip(QStringLiteral("In die Zwischenablage kopieren"));
+}
 
-    setTabOrder(Edit1, Edit3);
-    setTabOrder(Edit3, Edit2);
-    setTabOrder(Edit2, create);
-    setTabOrder(create, Gross);
-    setTabOrder(Gross, nr);
-    setTabOrder(nr, Sonder);
-    setTabOrder(Sonder, pwliste);
-    setTabOrder(pwliste, Ziel);
-    setActiveControl(Edit1);
-    bindSettings();
+// Tab goes through the controls in this order and back to the first.
+void Tfmain::setFocusOrder(std::initializer_list<QWidget *> controls)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *control : controls) {
+        if (previous)
+            setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 // The controls that hold the settings, found once by the names the table gives.
@@ -274,8 +326,12 @@ void Tfmain::wireEvents()
         connect(create, &QPushButton::clicked, this, on(&Tfmain::createClick)),
         connect(clbutton, &QToolButton::clicked, this, on(&Tfmain::clbuttonClick)),
     };
-    for (QCheckBox *box : {Gross, nr, Sonder})
-        m_connections.push_back(connect(box, &QCheckBox::toggled, this, on(&Tfmain::GrossClick)));
+    // Every switch of the settings changes the sample.
+    for (const Setting *setting : SettingsTable::all) {
+        if (setting->isSwitch())
+            m_connections.push_back(connect(static_cast<QCheckBox *>(controlOf(*setting)), &QCheckBox::toggled,
+                                            this, on(&Tfmain::GrossClick)));
+    }
     setCloseHandler([this] { FormClose(); });
     setFirstShowingHandler([this] { realizeSpinButtons(); });
 }
@@ -352,9 +408,9 @@ void Tfmain::Edit2Change()
 // For both Edit1 (length) and Edit3 (digits).
 void Tfmain::Edit1Change()
 {
-    setOuterWidth(laenge->position() * 5 + 190);
-    if (outerWidth() < 240)
-        setOuterWidth(250);
+    setOuterWidth(laenge->position() * OuterSize::widthPerCharacter + OuterSize::widthBase);
+    if (outerWidth() < OuterSize::narrowestWidth)
+        setOuterWidth(OuterSize::widthWhenNarrower);
     const int digits = digitsUnderLength(zahlen->position(), laenge->position());
     if (digits != zahlen->position())
         zahlen->setPosition(digits); // runs this handler once more, nested
@@ -372,11 +428,11 @@ void Tfmain::ErgebnisAnordnen()
     if (Anzahl->position() == 1) {
         box1->show();
         boxn->hide();
-        setOuterHeight(235);
+        setOuterHeight(OuterSize::singleResultHeight);
     } else {
         boxn->show();
         box1->hide();
-        setOuterHeight(Anzahl->position() * 16 + 228);
+        setOuterHeight(Anzahl->position() * OuterSize::heightPerListLine + OuterSize::listHeightBase);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,11 @@ private:
 
     PasswordSettings currentSettings() const;
     void buildControls();
+    void buildAreas();
+    void buildSettingsGroup();
+    void buildResultGroups();
+    void nameForScreenReaders();
+    void setFocusOrder(std::initializer_list<QWidget *> controls);
     void bindSettings();
     QWidget *controlOf(const Setting &setting) const;
     void wireEvents();
