@@ -15,7 +15,7 @@
 #include "platform/ReadableColour.h"
 #include "platform/SecretClipboard.h"
 #include "platform/SpinButton.h"
-#include "settings/SettingsTable.h"
+#include "settings/Settings.h"
 #include "settings/StoredSettings.h"
 
 #include <QAccessible>

@@ -2,7 +2,7 @@
 
 #include "generator/RandomSource.h"
 #include "platform/Form.h"
-#include "settings/PasswordSettings.h"
+#include "settings/Settings.h"
 
 #include <QString>
 

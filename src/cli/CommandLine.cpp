@@ -1,7 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "generator/CharacterSets.h"
-#include "settings/SettingsTable.h"
+#include "settings/Settings.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/PasswordSettings.h"
+#include "settings/Settings.h"
 #include "generator/RandomSource.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/PasswordSettings.h"
+#include "settings/Settings.h"
 
 // How hard a password made with these settings is to guess: the Shannon
 // entropy in bits of what composePassword can give, from the chance of each

@@ -1,6 +1,6 @@
 #include "settings/StoredSettings.h"
 
-#include "settings/SettingsTable.h"
+#include "settings/Settings.h"
 #include "store/Registry.h"
 
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "settings/SettingsTable.h"
+#include "settings/Settings.h"
 #include "settings/StoredSettings.h"
 #include "store/Registry.h"
 
