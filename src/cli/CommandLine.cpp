@@ -82,6 +82,61 @@ CommandLineResult failure(const QString &message)
     return result;
 }
 
+CommandLineResult helpResult(QCommandLineParser &parser, const PasswordSettings &defaults)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Gibt Passwörter aus, eines je Zeile, gebildet wie im Passwortgenerator.\n"
+                       "Was nicht angegeben ist, kommt aus den gespeicherten Einstellungen des "
+                       "Fensters;\nderzeit: %1.")
+            .arg(describeDefaults(defaults)));
+    return {CommandLineResult::Action::ShowHelp, {}, parser.helpText()};
+}
+
+// The numbers given, each checked against its range; the last one given wins.
+// Digits given must also fit the length, which comes before them; stored
+// digits that a shorter length given cannot hold follow the window's rule.
+// Returns the German refusal, or nothing.
+QString readNumbers(const QCommandLineParser &parser, const std::vector<SettingOption> &options,
+                    PasswordSettings &settings)
+{
+    bool digitsGiven = false;
+    for (const SettingOption &o : options) {
+        if (o.setting->isSwitch() || !parser.isSet(o.option))
+            continue;
+        QString error;
+        const std::optional<qint64> value = readNumber(*o.setting, parser.value(o.option), &error);
+        if (!value)
+            return error;
+        o.setting->set(settings, *value);
+        if (o.setting == &SettingsTable::digits) {
+            digitsGiven = true;
+            if (settings.digits > settings.length)
+                return QStringLiteral("Die Zahl der Ziffern (%1) ist größer als die Länge (%2).")
+                    .arg(settings.digits)
+                    .arg(settings.length);
+        }
+    }
+    if (!digitsGiven)
+        settings.digits = digitsUnderLength(settings.digits, settings.length);
+    return {};
+}
+
+// optionNames() keeps the order of the command line, so a later switch overrides an earlier one.
+void readSwitches(const QCommandLineParser &parser, const std::vector<SettingOption> &options,
+                  PasswordSettings &settings)
+{
+    for (const QString &name : parser.optionNames()) {
+        for (const SettingOption &o : options) {
+            if (!o.off)
+                continue;
+            if (o.option.names().contains(name))
+                o.setting->set(settings, 1);
+            else if (o.off->names().contains(name))
+                o.setting->set(settings, 0);
+        }
+    }
+}
+
 } // namespace
 
 CommandLineResult parseCommandLine(const QStringList &arguments, const PasswordSettings &defaults)
@@ -109,63 +164,18 @@ CommandLineResult parseCommandLine(const QStringList &arguments,
 
     if (!parser.parse(arguments))
         return failure(parser.errorText());
-    if (parser.isSet(help)) {
-        parser.setApplicationDescription(
-            QStringLiteral("Gibt Passwörter aus, eines je Zeile, gebildet wie im Passwortgenerator.\n"
-                           "Was nicht angegeben ist, kommt aus den gespeicherten Einstellungen des "
-                           "Fensters;\nderzeit: %1.")
-                .arg(describeDefaults(defaults())));
-        CommandLineResult result;
-        result.action = CommandLineResult::Action::ShowHelp;
-        result.text = parser.helpText();
-        return result;
-    }
-    if (parser.isSet(version)) {
-        CommandLineResult result;
-        result.action = CommandLineResult::Action::ShowVersion;
-        return result;
-    }
+    if (parser.isSet(help))
+        return helpResult(parser, defaults());
+    if (parser.isSet(version))
+        return {CommandLineResult::Action::ShowVersion, {}, {}};
     if (!parser.positionalArguments().isEmpty())
         return failure(QStringLiteral("Unerwartetes Argument „%1“.")
                            .arg(parser.positionalArguments().constFirst()));
 
     CommandLineResult result;
     result.settings = defaults();
-    PasswordSettings &settings = result.settings;
-    // The numbers, each checked against its range; the last one given wins.
-    // Digits given here must also fit the length, which comes before them.
-    bool digitsGiven = false;
-    for (const SettingOption &o : options) {
-        if (o.setting->isSwitch() || !parser.isSet(o.option))
-            continue;
-        QString error;
-        const std::optional<qint64> value = readNumber(*o.setting, parser.value(o.option), &error);
-        if (!value)
-            return failure(error);
-        o.setting->set(settings, *value);
-        if (o.setting == &SettingsTable::digits) {
-            digitsGiven = true;
-            if (settings.digits > settings.length)
-                return failure(QStringLiteral("Die Zahl der Ziffern (%1) ist größer als die Länge (%2).")
-                                   .arg(settings.digits)
-                                   .arg(settings.length));
-        }
-    }
-    // Stored digits that a shorter length given here cannot hold: the window's own rule.
-    if (!digitsGiven)
-        settings.digits = digitsUnderLength(settings.digits, settings.length);
-
-    // The switches: optionNames() keeps the order of the command line, so a
-    // later switch overrides an earlier one.
-    for (const QString &name : parser.optionNames()) {
-        for (const SettingOption &o : options) {
-            if (!o.off)
-                continue;
-            if (o.option.names().contains(name))
-                o.setting->set(settings, 1);
-            else if (o.off->names().contains(name))
-                o.setting->set(settings, 0);
-        }
-    }
+    if (const QString refusal = readNumbers(parser, options, result.settings); !refusal.isEmpty())
+        return failure(refusal);
+    readSwitches(parser, options, result.settings);
     return result;
 }
