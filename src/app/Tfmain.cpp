@@ -117,6 +117,7 @@ Tfmain::Tfmain(std::unique_ptr<RandomSource> random, QWidget *parent)
 {
     setObjectName(QStringLiteral("fmain"));
     setWindowTitle(QStringLiteral("Passwort-Generator"));
+    setLayoutDirection(Qt::LeftToRight); // German in every locale, never mirrored
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(fontByPixels(QStringLiteral("MS Sans Serif"), 11));
