@@ -14,6 +14,7 @@
 #include "platform/Pictures.h"
 #include "platform/ReadableColour.h"
 #include "platform/SecretClipboard.h"
+#include "platform/SecretTextEdit.h"
 #include "platform/SpinButton.h"
 #include "settings/Settings.h"
 #include "settings/SettingsTarget.h"
@@ -203,7 +204,7 @@ void Tfmain::buildControls()
     capIndicatorSize(GroupBox1, 13); // the rows are 14 pixels apart
 
     const QFont courier = fontByPixels(QStringLiteral("Courier New"), 13);
-    pwliste = make<QPlainTextEdit>(boxn, "pwliste", {2, 15, 228, 94});
+    pwliste = make<SecretTextEdit>(boxn, "pwliste", {2, 15, 228, 94});
     pwliste->setFont(courier);
     pwliste->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pwliste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
