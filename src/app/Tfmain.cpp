@@ -14,6 +14,7 @@
 #include "platform/Pictures.h"
 #include "platform/ReadableColour.h"
 #include "platform/SecretClipboard.h"
+#include "platform/SecretText.h"
 #include "platform/SecretTextEdit.h"
 #include "platform/SpinButton.h"
 #include "settings/Settings.h"
@@ -322,7 +323,10 @@ void Tfmain::createClick()
     lines.reserve(qMax(0, count));
     for (int i = 0; i < count; ++i)
         lines.append(PasswortErzeugen(settings));
-    pwliste->setPlainText(lines.join(QLatin1Char('\n')));
+    QString text = lines.join(QLatin1Char('\n'));
+    wipeSecret(lines);
+    pwliste->setPlainText(text);
+    wipeSecret(text); // the list holds a copy of its own
 }
 
 void Tfmain::clbuttonClick()
@@ -374,7 +378,10 @@ void Tfmain::ErgebnisAnordnen()
 
 QString Tfmain::PasswortErzeugen(const PasswordSettings &settings)
 {
-    return QString::fromLatin1(composePassword(settings, *m_random));
+    std::string composed = composePassword(settings, *m_random);
+    const QString password = QString::fromLatin1(composed);
+    wipeSecret(composed);
+    return password;
 }
 
 PasswordSettings Tfmain::currentSettings() const
