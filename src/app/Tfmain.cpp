@@ -14,6 +14,8 @@
 #include "platform/Pictures.h"
 #include "platform/ReadableColour.h"
 #include "platform/SecretClipboard.h"
+#include "platform/SecretText.h"
+#include "platform/SecretTextEdit.h"
 #include "platform/SpinButton.h"
 #include "settings/Settings.h"
 #include "settings/StoredSettings.h"
@@ -137,6 +139,7 @@ Tfmain::Tfmain(std::unique_ptr<RandomSource> random, QWidget *parent)
 {
     setObjectName(QStringLiteral("fmain"));
     setWindowTitle(QStringLiteral("Passwort-Generator"));
+    setLayoutDirection(Qt::LeftToRight); // German in every locale, never mirrored
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(fontByPixels(QStringLiteral("MS Sans Serif"), 11));
@@ -239,7 +242,7 @@ void Tfmain::buildSettingsGroup()
 void Tfmain::buildResultGroups()
 {
     const QFont courier = fontByPixels(QStringLiteral("Courier New"), 13);
-    pwliste = make<QPlainTextEdit>("pwliste", boxn, {2, 15, 228, 94});
+    pwliste = make<SecretTextEdit>("pwliste", boxn, {2, 15, 228, 94});
     pwliste->setFont(courier);
     pwliste->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pwliste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -386,7 +389,10 @@ void Tfmain::createClick()
     lines.reserve(qMax(0, count));
     for (int i = 0; i < count; ++i)
         lines.append(PasswortErzeugen(settings));
-    pwliste->setPlainText(lines.join(QLatin1Char('\n')));
+    QString text = lines.join(QLatin1Char('\n'));
+    wipeSecret(lines);
+    pwliste->setPlainText(text);
+    wipeSecret(text); // the list holds a copy of its own
 }
 
 void Tfmain::clbuttonClick()
@@ -438,7 +444,10 @@ void Tfmain::ErgebnisAnordnen()
 
 QString Tfmain::PasswortErzeugen(const PasswordSettings &settings)
 {
-    return QString::fromLatin1(composePassword(settings, *m_random));
+    std::string composed = composePassword(settings, *m_random);
+    const QString password = QString::fromLatin1(composed);
+    wipeSecret(composed);
+    return password;
 }
 
 QWidget *Tfmain::controlOf(const Setting &setting) const

@@ -3,6 +3,7 @@
 #include "platform/Pictures.h"
 #include "platform/ToolkitTranslations.h"
 #include "security/CoreDumps.h"
+#include "security/FreedMemory.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
 {
     // Before any password exists; a failure leaves the program as it was, usable.
     disableCoreDumps();
+    wipeFreedMemory(); // before Qt holds any text, so its buffers are wiped as they go
     QApplication app(argc, argv);
     // The name, not a display name: Qt would append a display name to every caption.
     QApplication::setApplicationName(QStringLiteral("Passwortgenerator"));

@@ -1,6 +1,8 @@
 #include "cli/CommandLine.h"
 #include "cli/GermanParserTexts.h"
 #include "cli/PasswordWriter.h"
+#include "generator/GermanSystemError.h"
+#include "generator/RandomUnavailable.h"
 #include "generator/SystemRandomSource.h"
 #include "security/CoreDumps.h"
 #include "settings/StoredSettings.h"
@@ -9,7 +11,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <cerrno>
 #include <exception>
 #include <fcntl.h>
@@ -58,7 +59,7 @@ void printMessage(const QString &message)
 int outputFailed(int error)
 {
     printMessage(QStringLiteral("Die Ausgabe ist nicht schreibbar: %1.")
-                     .arg(QString::fromLocal8Bit(std::strerror(error))));
+                     .arg(QString::fromStdString(germanSystemError(error))));
     return exitFailure;
 }
 
@@ -117,10 +118,9 @@ int main(int argc, char *argv[])
                                                   command.settings.count, random);
         if (result.outcome == WriteResult::Outcome::Failed)
             return outputFailed(result.error);
-    } catch (const std::exception &error) {
-        // Only the kernel's random source can fail here.
-        printMessage(QStringLiteral("Keine Zufallszahlen verfügbar: %1.")
-                         .arg(QString::fromLocal8Bit(error.what())));
+    } catch (const RandomUnavailable &error) {
+        // The same words as the window's error box, with its full stop.
+        printMessage(QString::fromUtf8(error.what()) + QLatin1Char('.'));
         return exitFailure;
     }
     return 0;

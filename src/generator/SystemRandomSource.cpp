@@ -1,7 +1,10 @@
 #include "generator/SystemRandomSource.h"
 
+#include "generator/RandomUnavailable.h"
+
 #include <stdexcept>
 #include <string.h>
+#include <system_error>
 
 SystemRandomSource::SystemRandomSource(ByteSource &bytes) : m_bytes(bytes)
 {
@@ -46,7 +49,14 @@ std::uint64_t SystemRandomSource::nextWord()
 
 void SystemRandomSource::refill()
 {
-    m_bytes.fill(m_buffer);
+    try {
+        m_bytes.fill(m_buffer);
+    } catch (const std::system_error &failure) {
+        // The system's own words ("getrandom: Function not implemented") are
+        // neither German nor tell the user what is missing.
+        wipe(); // a fill cut short leaves some bytes behind
+        throw RandomUnavailable(failure.code().value());
+    }
     m_next = 0;
 }
 

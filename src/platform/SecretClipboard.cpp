@@ -1,12 +1,12 @@
 #include "platform/SecretClipboard.h"
 
 #include "platform/ErrorReport.h"
+#include "platform/SecretMimeData.h"
 
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPointer>
 #include <QWindow>
 
@@ -14,10 +14,7 @@ namespace {
 
 void putOnClipboard(const QString &text)
 {
-    auto *data = new QMimeData;
-    data->setText(text);
-    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
-    QGuiApplication::clipboard()->setMimeData(data); // the clipboard owns it
+    QGuiApplication::clipboard()->setMimeData(secretMimeData(text)); // the clipboard owns it
 }
 
 bool focusSeen = false; // a window of the program has had the focus

@@ -10,6 +10,18 @@
 
 #include <climits>
 
+namespace {
+
+// The window is German in every locale: digits 0-9, "." between the thousands.
+// An Arabic or Persian locale would write Arabic-Indic digits.
+const QLocale &numberLocale()
+{
+    static const QLocale german(QLocale::German, QLocale::Germany);
+    return german;
+}
+
+} // namespace
+
 SpinButton::SpinButton(QWidget *parent)
     : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
 {
@@ -56,8 +68,12 @@ void SpinButton::followField(const QString &text)
     if (!m_realized)
         return;
     // Plain digits first: asking the locale costs more, and every keystroke comes here.
+    // Then the window's German form, then what the system's keyboard and
+    // locale write ("3,000", Arabic-Indic digits).
     bool ok = false;
     int typed = text.toInt(&ok);
+    if (!ok)
+        typed = numberLocale().toInt(text, &ok);
     if (!ok)
         typed = QLocale().toInt(text, &ok);
     if (ok && typed >= m_minimum && typed <= m_maximum)
@@ -125,7 +141,7 @@ int SpinButton::roomOnTheRight() const
 
 QString SpinButton::textFor(int position) const
 {
-    return QLocale().toString(position);
+    return numberLocale().toString(position);
 }
 
 void SpinButton::step(int delta)

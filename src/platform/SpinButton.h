@@ -8,7 +8,8 @@ class QLineEdit;
 class QToolButton;
 
 // An up/down arrow pair bound to an entry field, which shows the position in
-// decimal (with the locale's thousands separator) and from which it is read back.
+// decimal as German writes it (digits 0-9, "3.000"), whatever the locale, and
+// from which it is read back.
 //
 // Until the window is first shown, a position that is set is only recorded;
 // realize() then writes it into the field. From then on setting a position

@@ -1,7 +1,8 @@
 #pragma once
 
-// Qt's own texts (context menus, the buttons of message boxes) in the
-// language of the system's locale, as the desktop's other programs show them.
-// The window's own texts are German whatever the locale. Returns whether a
-// translation was found; without one Qt speaks English.
+// Qt's own texts (context menus, the buttons of message boxes) in German, the
+// language of the window's own texts, whatever the locale, and the layout left
+// to right: an Arabic or Persian translation would mirror the window and mix
+// its German with the locale's language. Returns whether the German
+// translation was found; without it Qt speaks English.
 bool installToolkitTranslations();

@@ -189,7 +189,7 @@ private slots:
         w.checkBox("Gross")->setChecked(true);
         typeOver(w.field("Edit2"), QStringLiteral("2"));
         w.get<SpinButton>("Anzahl")->setPosition(3000);
-        QCOMPARE(w.field("Edit2")->text(), QLocale().toString(3000));
+        QCOMPARE(w.field("Edit2")->text(), QStringLiteral("3.000"));
         expectEverythingWhole();
     }
 

@@ -446,20 +446,41 @@ class FaultyStore(WindowTestCase):
 
 
 class GermanLocale(WindowTestCase):
-    """A count from 1000 up under a German locale."""
+    """German and left to right in every locale: a count from 1000 up with the
+    German separator and the digits 0-9, the controls drawn as under the C
+    locale (an Arabic or Persian translation of Qt would mirror them), and the
+    list's passwords leaving it marked as secrets."""
 
-    def test_thousands_separator(self):
-        if "de_DE.utf8" not in subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout:
-            self.fail("the locale de_DE.UTF-8 is missing; scripts/deps test makes it")
+    # client area, away from the fields' cursor, the random sample and the pointer
+    GROUP_TITLE = (0, 0, 232, 14)
+    CHECK_BOXES = (0, 80, 232, 48)
+
+    def test_german_and_left_to_right(self):
+        available = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
         cases = [
-            # name, stored count, keys in the count field
-            ("stored 1000", 1000, []),
-            ("Up from 999", 999, ["Up"]),
+            # name, locale, stored count, keys in the count field, screenshot
+            ("C: stored 1000", "C.UTF-8", 1000, [], None),
+            ("German: stored 1000", "de_DE.UTF-8", 1000, [], None),
+            ("German: Up from 999", "de_DE.UTF-8", 999, ["Up"], None),
+            ("Arabic: stored 1000", "ar_EG.UTF-8", 1000, [], "locale-ar_EG.png"),
+            ("Persian: Up from 999", "fa_IR.UTF-8", 999, ["Up"], "locale-fa_IR.png"),
         ]
-        for name, count, keys in cases:
-            with self.subTest(name), Session(locale="de_DE.UTF-8") as s:
+        drawn_under_c = None
+        for name, locale, count, keys, screenshot in cases:
+            with self.subTest(name), Session(locale=locale) as s:
+                if locale.replace("UTF-8", "utf8") not in available:
+                    self.fail(f"the locale {locale} is missing; scripts/deps test makes it")
                 s.write_store(dwords({**DEFAULTS, "Anzahl": count}))
                 program, window = self.start(s)
+                pixels = wait_until("the check boxes drawn", lambda: s.window_pixels(window),
+                                    lambda p: len(p.colours(*self.CHECK_BOXES)) > 2, interval=0.2)
+                drawn = [self.region(pixels, r) for r in (self.GROUP_TITLE, self.CHECK_BOXES)]
+                if screenshot and OUTPUT_DIR:
+                    s.screenshot(Path(OUTPUT_DIR) / screenshot)
+                if drawn_under_c is None:
+                    drawn_under_c = drawn
+                self.assertTrue(drawn == drawn_under_c, "the group's title and the check boxes as under C")
+
                 s.key("Tab", "Tab", *keys, "ctrl+a", "ctrl+c")  # the count field's text
                 s.wait_selection("the count field's text", lambda t: t == "1.000")
                 # 16,228 pixels asked for: the screen's height is the most it gets
@@ -468,8 +489,25 @@ class GermanLocale(WindowTestCase):
                 s.key("Return", *["Tab"] * 5, "ctrl+a")  # count field to the list
                 listed = s.wait_selection("1000 lines selected", lambda t: t.count("\n") == 999, selection="primary")
                 self.assertLines(listed, 1000, password_pattern(8))
+                self.assertSecret(s.selection("primary", target="TARGETS"))
+                s.key("ctrl+c")
+                s.wait_selection("the list copied", lambda t: t == listed)
+                self.assertSecret(s.selection(target="TARGETS"))
                 self.close(s, window, program)
                 self.assertStored(s, {**DEFAULTS, "Anzahl": 1000})
+
+    @staticmethod
+    def region(pixels, rectangle):
+        left, top, width, height = rectangle
+        return [pixels.at(x, y) for y in range(top, top + height) for x in range(left, left + width)]
+
+    def assertSecret(self, targets):
+        """Plain text marked as a secret, and no other form of it (HTML, ODT) beside."""
+        self.assertIsNotNone(targets)
+        offered = set(targets.split())
+        self.assertIn("x-kde-passwordManagerHint", offered)
+        self.assertFalse(offered & {"text/html", "application/vnd.oasis.opendocument.text", "text/markdown"},
+                         f"rich forms of the passwords: {sorted(offered)}")
 
 
 class ColourSchemes(WindowTestCase):

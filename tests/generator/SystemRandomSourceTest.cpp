@@ -1,8 +1,12 @@
 #include "generator/SystemRandomSource.h"
+#include "FailingByteSource.h"
 #include "ScriptedByteSource.h"
+#include "generator/KernelByteSource.h"
+#include "generator/RandomUnavailable.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +16,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -163,6 +170,64 @@ TEST(SystemRandomSource, FailureOfTheByteSourceReachesTheCaller)
     ScriptedByteSource bytes({});
     SystemRandomSource random(bytes);
     EXPECT_THROW(random.drawBelow(6), std::out_of_range);
+}
+
+struct FailureCase
+{
+    const char *name;
+    int error;
+    const char *message;
+
+    friend void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ByteSourceFailures : public testing::TestWithParam<FailureCase>
+{
+};
+
+// The user reads the message in German whatever the locale, and a failed fill
+// hands out nothing: not the scribbled bytes, not a wiped buffer of zeros.
+TEST_P(ByteSourceFailures, ReachTheCallerInGermanEveryTime)
+{
+    const FailureCase &c = GetParam();
+    FailingByteSource bytes(c.error);
+    SystemRandomSource random(bytes);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        try {
+            random.drawBelow(8); // a power of two keeps a zero word: a wiped buffer would give 0s
+            ADD_FAILURE() << "draw " << attempt << " gave a number";
+        } catch (const RandomUnavailable &failure) {
+            EXPECT_STREQ(failure.what(), c.message);
+            EXPECT_EQ(failure.error(), c.error);
+        }
+        EXPECT_TRUE(allZero(bytes.lastFill)) << "what the cut-short fill left";
+    }
+    EXPECT_EQ(bytes.fills, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, ByteSourceFailures,
+    testing::Values(
+        FailureCase{"NoSuchSystemCall", ENOSYS, "Keine Zufallszahlen verfügbar: Funktion nicht implementiert"},
+        FailureCase{"ForbiddenBySeccomp", EPERM, "Keine Zufallszahlen verfügbar: Vorgang nicht zulässig"},
+        FailureCase{"InputOutput", EIO, "Keine Zufallszahlen verfügbar: Eingabe-/Ausgabefehler"},
+        FailureCase{"UnknownToUs", 4000, "Keine Zufallszahlen verfügbar: Systemfehler 4000"}),
+    [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+// The kernel's source reports its failure as the system error the random
+// source turns into words: here getrandom's own, for bytes it may not write.
+TEST(KernelByteSource, FailureIsTheSystemsError)
+{
+    const auto page = std::size_t(::sysconf(_SC_PAGESIZE));
+    void *unwritable = ::mmap(nullptr, page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(unwritable, MAP_FAILED);
+    try {
+        KernelByteSource::instance().fill({static_cast<std::uint8_t *>(unwritable), 16});
+        ADD_FAILURE() << "getrandom wrote into a page without access";
+    } catch (const std::system_error &failure) {
+        EXPECT_EQ(failure.code().value(), EFAULT);
+    }
+    ::munmap(unwritable, page);
 }
 
 // The kernel's bytes: the spread over the values must pass Pearson's chi-square

@@ -72,11 +72,12 @@ private slots:
         QTest::addColumn<int>("maximum");
         QTest::addColumn<int>("set");
         QTest::addColumn<int>("expected");
-        QTest::newRow("65537 is 1") << 1 << 3000 << 65537 << 1;
-        QTest::newRow("above the range") << 3 << 20 << 30000 << 20;
-        QTest::newRow("below the range") << 3 << 20 << -5 << 3;
-        QTest::newRow("65535 is -1, clamped") << 0 << 5 << 65535 << 0;
-        QTest::newRow("within") << 1 << 3000 << 2999 << 2999;
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("65537 is 1") << 1 << 3000 << 65537 << 1 << QStringLiteral("1");
+        QTest::newRow("above the range") << 3 << 20 << 30000 << 20 << QStringLiteral("20");
+        QTest::newRow("below the range") << 3 << 20 << -5 << 3 << QStringLiteral("3");
+        QTest::newRow("65535 is -1, clamped") << 0 << 5 << 65535 << 0 << QStringLiteral("0");
+        QTest::newRow("within") << 1 << 3000 << 2999 << 2999 << QStringLiteral("2.999");
     }
     void setPositionTakesLow16BitsAndClamps()
     {
@@ -84,11 +85,12 @@ private slots:
         QFETCH(int, maximum);
         QFETCH(int, set);
         QFETCH(int, expected);
+        QFETCH(QString, shown);
         BoundPair pair(minimum, maximum, minimum);
         pair.spin->setPosition(set);
         QCOMPARE(int(pair.spin->position()), expected);
         pair.spin->realize();
-        QCOMPARE(pair.field->text(), QString::number(expected));
+        QCOMPARE(pair.field->text(), shown);
     }
 
     void readingOtherTextGivesTheLastValidPosition_data()
@@ -118,9 +120,19 @@ private slots:
         QCOMPARE(int(pair.spin->position()), expected);
     }
 
-    void germanLocaleGroupsThousands()
+    void thousandsAreGroupedAsGermanInEveryLocale_data()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+        QTest::newRow("C") << QLocale::c();
+        QTest::newRow("English: 1,000") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("Arabic: Arabic-Indic digits") << QLocale(QLocale::Arabic, QLocale::Egypt);
+        QTest::newRow("Persian: their Persian forms") << QLocale(QLocale::Persian, QLocale::Iran);
+    }
+    void thousandsAreGroupedAsGermanInEveryLocale()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
         BoundPair pair(1, 3000, 1);
         pair.spin->realize();
         pair.spin->setPosition(1000);

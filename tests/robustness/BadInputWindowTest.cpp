@@ -74,7 +74,8 @@ class BadInputWindowTest : public QObject
 private slots:
     void cleanup() { QLocale::setDefault(QLocale::system()); }
 
-    // What each field reads, in the locale the user runs the program in. Typing
+    // What each field reads: the window's German form and the form of the
+    // locale the user runs the program in. Typing
     // reads each prefix in turn, and a field keeps the last position in its range.
     void numberFieldsKeepTheirRanges_data()
     {
@@ -93,7 +94,7 @@ private slots:
         row("C", "+5", QStringLiteral("+5"), {5, 5, 5}, {5, 5, 5});
         row("C", "blanks", QStringLiteral(" 5 "), {5, 5, 5}, {5, 5, 5});
         row("C", "007", QStringLiteral("007"), {7, 0, 7}, {7, 0, 7});
-        row("C", "1.000", QStringLiteral("1.000"), unchanged, {8, 1, 1});
+        row("C", "1.000", QStringLiteral("1.000"), {8, 0, 1000}, {8, 1, 1000}); // the window's German form
         row("C", "1,000", QStringLiteral("1,000"), {8, 0, 1000}, {8, 1, 1000});
         row("C", "20 digits", QStringLiteral("99999999999999999999"), unchanged, {9, 0, 999});
         row("C", "Arabic-Indic 12", ArabicIndic12, unchanged, unchanged);
@@ -128,9 +129,9 @@ private slots:
                 QVERIFY2(spin->position() == expected, where + " read " + QByteArray::number(spin->position()));
                 checkWindowRules(w);
 
-                // Leaving the field shows the position it stands for.
+                // Leaving the field shows the position it stands for, as German writes it.
                 w.get("create")->setFocus();
-                QVERIFY2(field->text() == QLocale().toString(expected), where);
+                QVERIFY2(field->text() == QLocale(QLocale::German, QLocale::Germany).toString(expected), where);
                 checkWindowRules(w);
             }
         }

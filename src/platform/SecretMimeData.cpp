@@ -1,0 +1,12 @@
+#include "platform/SecretMimeData.h"
+
+#include <QMimeData>
+#include <QString>
+
+QMimeData *secretMimeData(const QString &text)
+{
+    auto *data = new QMimeData;
+    data->setText(text);
+    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    return data;
+}
