@@ -30,7 +30,7 @@ QString defaultStorePath()
 bool load(SettingsTarget &target, const QString &storePath)
 {
     Registry registry(storePath);
-    if (!registry.openKey(keyPath, false))
+    if (registry.openKey(keyPath, false) != Registry::OpenResult::Opened)
         return false;
     applyStored(registry, target);
     return true;
@@ -59,7 +59,10 @@ KeyState loadReadOnly(SettingsTarget &target, const QString &storePath)
 void save(const Settings &settings, const QString &storePath)
 {
     Registry registry(storePath);
-    if (!registry.openKey(keyPath, true))
+    // Only a store that cannot be created at all is passed over. A fault that
+    // may pass (a busy lock, a full disk) fails the first write: without an
+    // open key it raises that value's write error.
+    if (registry.openKey(keyPath, true) == Registry::OpenResult::Unavailable)
         return;
     registry.writeInteger(Name::length, settings.length);
     registry.writeInteger(Name::digits, settings.digits);

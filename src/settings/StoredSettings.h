@@ -46,8 +46,9 @@ enum class KeyState { Opened, Absent, Unreadable, Damaged };
 // As load, but opens the key for reading only and never creates or writes anything.
 KeyState loadReadOnly(SettingsTarget &target, const QString &storePath = defaultStorePath());
 
-// Writes all six values, creating the key when it is missing; a key that can
-// be neither opened nor created is passed over quietly.
+// Writes all six values, creating the key when it is missing; a store that
+// cannot be created at all is passed over quietly, while a fault that may pass
+// fails the first value's write.
 void save(const Settings &settings, const QString &storePath = defaultStorePath());
 
 } // namespace StoredSettings

@@ -123,31 +123,43 @@ QString Registry::defaultStorePath()
     return base + u"/Korvel/vostraline.reg"_s;
 }
 
-bool Registry::openKey(const QString &path, bool canCreate)
+Registry::OpenResult Registry::openKey(const QString &path, bool canCreate)
 {
     const QString name = d->resolve(path);
     closeKey();
     if (!d->store.hasPlace())
-        return false;
-    if (canCreate && !d->store.makeDirectory())
-        return false;
+        return OpenResult::Unavailable;
+    if (canCreate) {
+        const int error = d->store.makeDirectory();
+        if (error != 0)
+            return RegistryStoreFile::isLasting(error) ? OpenResult::Unavailable : OpenResult::Failed;
+    }
     if (!d->store.isReadWrite())
-        return false;
+        return OpenResult::Unavailable;
     // A lock that stays taken (another instance saving, something else at the
     // lock's place) lets an existing key open, but every write of it fail.
     if (canCreate)
         d->lockFailed = !d->transaction.lock(RegistryStoreFile::LockTimeoutMs);
     const RegistryStoreFile::Contents contents = d->store.load();
+    if (contents.state == RegistryStoreFile::State::Unreadable) {
+        closeKey();
+        return RegistryStoreFile::isLasting(contents.error) ? OpenResult::Unavailable : OpenResult::Failed;
+    }
     const bool exists = contents.state == RegistryStoreFile::State::Valid
         && contents.document.hasKey(name);
     if (!exists) {
-        if (!canCreate || !d->update([&](RegistryDocument &document) { document.addKey(name); })) {
+        if (!canCreate) {
             closeKey();
-            return false;
+            return OpenResult::Unavailable;
+        }
+        // Past the checks above, a creation that fails meets a fault that may pass.
+        if (!d->update([&](RegistryDocument &document) { document.addKey(name); })) {
+            closeKey();
+            return OpenResult::Failed;
         }
     }
     d->openAs(name, true);
-    return true;
+    return OpenResult::Opened;
 }
 
 bool Registry::openKeyReadOnly(const QString &path)

@@ -67,11 +67,13 @@ RegistryStoreFile::Contents RegistryStoreFile::load() const
     if (fd < 0) {
         // A link that leads round in a circle (ELOOP) is there but cannot be
         // read; a save must not replace it.
-        const bool missing = errno == ENOENT || errno == ENOTDIR;
-        return {missing ? State::Missing : State::Unreadable, {}};
+        const int error = errno;
+        const bool missing = error == ENOENT || error == ENOTDIR;
+        return {missing ? State::Missing : State::Unreadable, {}, error};
     }
     struct stat status{};
     QByteArray data;
+    int error = 0;
     bool readable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     if (readable) {
         data.resize(RegistryFormat::MaxFileSize + 1);
@@ -80,8 +82,10 @@ RegistryStoreFile::Contents RegistryStoreFile::load() const
             const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0)
+            if (n < 0) {
+                error = errno;
                 readable = false;
+            }
             if (n <= 0)
                 break;
             got += n;
@@ -90,7 +94,7 @@ RegistryStoreFile::Contents RegistryStoreFile::load() const
     }
     ::close(fd);
     if (!readable)
-        return {State::Unreadable, {}};
+        return {State::Unreadable, {}, error};
     std::optional<RegistryDocument> document = RegistryFormat::parse(data);
     if (!document)
         return {State::Damaged, {}};
@@ -113,9 +117,39 @@ bool RegistryStoreFile::isReadWrite() const
     return dir.isDir() && dir.isWritable() && dir.isExecutable();
 }
 
-bool RegistryStoreFile::makeDirectory() const
+bool RegistryStoreFile::isLasting(int error)
 {
-    return QDir().mkpath(QFileInfo(m_path).absolutePath());
+    switch (error) {
+    case 0:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case ENOTDIR:
+    case EISDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+    case ENXIO:
+    case ENODEV:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int RegistryStoreFile::makeDirectory() const
+{
+    const QString dir = QFileInfo(m_path).absolutePath();
+    if (QFileInfo(dir).isDir())
+        return 0;
+    // Level by level, to know why a level cannot be made.
+    QString at;
+    for (const QString &part : dir.split(u'/', Qt::SkipEmptyParts)) {
+        at += u'/' + part;
+        if (::mkdir(QFile::encodeName(at).constData(), 0777) != 0 && errno != EEXIST)
+            return errno;
+    }
+    return QFileInfo(dir).isDir() ? 0 : ENOTDIR;
 }
 
 bool RegistryStoreFile::setAside() const

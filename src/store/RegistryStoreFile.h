@@ -18,7 +18,13 @@ public:
     {
         State state = State::Missing;
         RegistryDocument document;
+        int error = 0; // Unreadable: why the file could not be read, 0 when it is no regular file
     };
+
+    // An error that stays until someone changes the place (no permission, a
+    // link loop, a file where a folder belongs), unlike a full disk or an I/O
+    // error. 0 stands for something other than a regular file at the place.
+    static bool isLasting(int error);
 
     explicit RegistryStoreFile(const QString &path);
 
@@ -29,7 +35,8 @@ public:
     Contents load() const;
     // The user may read and replace the file, or create it in its directory.
     bool isReadWrite() const;
-    bool makeDirectory() const;
+    // Makes the file's folder and those above it: 0, or the error that stopped it.
+    int makeDirectory() const;
 
     // The lock that lets one writer at a time change the file, and how long a
     // writer waits for it.

@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QScreen>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -49,9 +52,13 @@ bool makeAt(const QString &path, LockPlace place)
     return false;
 }
 
+// What keeps a close from saving for a while.
+enum class SaveFault { LockHeld, FullDisk };
+
 } // namespace
 
 Q_DECLARE_METATYPE(LockPlace)
+Q_DECLARE_METATYPE(SaveFault)
 
 // The settings outlive a run: loaded while the window is made, saved when it closes.
 class StoredSettingsWindowTest : public QObject
@@ -195,19 +202,27 @@ private slots:
 
     // A close that would block on a FIFO or read /dev/zero without end must not hang
     // the test: the window closes in a process of its own, waited for a bounded time.
+    // With no store yet the close fails alike: a first save is no less a save.
     void anythingButALockFileAtTheLockPathFailsTheSaveInTime_data()
     {
         QTest::addColumn<LockPlace>("place");
-        QTest::newRow("FIFO") << LockPlace::Fifo;
-        QTest::newRow("link to /dev/zero") << LockPlace::DeviceLink;
-        QTest::newRow("directory") << LockPlace::Directory;
-        QTest::newRow("dangling link") << LockPlace::DanglingLink;
+        QTest::addColumn<bool>("withStore");
+        for (bool withStore : {true, false}) {
+            const char *store = withStore ? "store" : "no store yet";
+            QTest::addRow("FIFO, %s", store) << LockPlace::Fifo << withStore;
+            QTest::addRow("link to /dev/zero, %s", store) << LockPlace::DeviceLink << withStore;
+            QTest::addRow("directory, %s", store) << LockPlace::Directory << withStore;
+            QTest::addRow("dangling link, %s", store) << LockPlace::DanglingLink << withStore;
+        }
     }
     void anythingButALockFileAtTheLockPathFailsTheSaveInTime()
     {
         QFETCH(LockPlace, place);
+        QFETCH(bool, withStore);
         TestUser user;
-        writeStore(user, dwords(11, 0, 1));
+        QVERIFY(QDir().mkpath(QFileInfo(user.storePath()).path()));
+        if (withStore)
+            writeStore(user, dwords(11, 0, 1));
         QVERIFY(makeAt(user.storePath() + QStringLiteral(".lock"), place));
 
         QProcess closer;
@@ -224,28 +239,56 @@ private slots:
         QCOMPARE(closer.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(closer.readAllStandardOutput()),
                  QStringLiteral("Fehler beim Setzen der Daten für 'Laenge'\noffen\n"));
-        QCOMPARE(storedValues(user.storePath()), (QList<int>{11, 0, 1, 0, 0, 0}));
+        QCOMPARE(storedValues(user.storePath()), withStore ? (QList<int>{11, 0, 1, 0, 0, 0}) : QList<int>());
     }
 
+    // A fault that may pass fails the close, also the first one, which must
+    // create the store; once it has passed, the next close saves all six.
+    void failedSaveKeepsTheWindowOpenUntilACloseSucceeds_data()
+    {
+        QTest::addColumn<SaveFault>("fault");
+        QTest::addColumn<bool>("withStore");
+        QTest::newRow("lock held, store") << SaveFault::LockHeld << true;
+        QTest::newRow("lock held, no store yet") << SaveFault::LockHeld << false;
+        QTest::newRow("full disk, store") << SaveFault::FullDisk << true;
+        QTest::newRow("full disk, no store yet") << SaveFault::FullDisk << false;
+    }
     void failedSaveKeepsTheWindowOpenUntilACloseSucceeds()
     {
+        QFETCH(SaveFault, fault);
+        QFETCH(bool, withStore);
         TestUser user;
-        writeStore(user, dwords(11, 0, 1));
+        const QList<int> before = withStore ? QList<int>{11, 0, 1, 0, 0, 0} : QList<int>();
+        if (withStore)
+            writeStore(user, dwords(11, 0, 1));
         OpenWindow w;
         QVERIFY(w.show());
         typeOver(w.field("Edit1"), QStringLiteral("13"));
-        {
+        if (fault == SaveFault::LockHeld) {
             // Another process that never lets go of the store's lock makes every write fail.
+            QVERIFY(QDir().mkpath(QFileInfo(user.storePath()).path()));
             QProcess holder;
             holder.start(QStringLiteral(LOCK_HOLDER), {user.storePath() + QStringLiteral(".lock")});
             QVERIFY(holder.waitForReadyRead(10000));
             QVERIFY(!w.window->close());
-            QCOMPARE(user.errors, QStringList{QStringLiteral("Fehler beim Setzen der Daten für 'Laenge'")});
-            QVERIFY(w.window->isVisible());
             holder.kill();
             holder.waitForFinished();
+        } else {
+            // A file size limit fails the write as a full disk does, for root too.
+            rlimit old{};
+            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = old;
+            small.rlim_cur = 64; // room for the lock file, not for the store
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            const bool closed = w.window->close();
+            ::setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldHandler);
+            QVERIFY(!closed);
         }
-        QCOMPARE(storedValues(user.storePath()), (QList<int>{11, 0, 1, 0, 0, 0}));
+        QCOMPARE(user.errors, QStringList{QStringLiteral("Fehler beim Setzen der Daten für 'Laenge'")});
+        QVERIFY(w.window->isVisible());
+        QCOMPARE(storedValues(user.storePath()), before);
         QVERIFY(w.window->close());
         QCOMPARE(storedValues(user.storePath()), (QList<int>{13, 0, 1, 0, 0, 0}));
     }

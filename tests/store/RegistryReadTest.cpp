@@ -47,7 +47,7 @@ TEST_P(RegistryReadRuleTest, ReadsOrFailsWithTheUsersMessage)
     const ReadRule &rule = GetParam();
     writeFile(storeFile(QByteArray("\"Anderer\"=dword:00000001\n") + (rule.line ? rule.line : "")));
     Registry registry(path());
-    ASSERT_TRUE(registry.openKey(QString::fromLatin1(KeyPath), false));
+    ASSERT_EQ(registry.openKey(QString::fromLatin1(KeyPath), false), Registry::OpenResult::Opened);
 
     qint32 value = -12345;
     const std::optional<std::string> failure = readFailure(registry, u"zahlen"_s, &value);
@@ -111,13 +111,13 @@ TEST_F(RegistryReadTest, NoOpenKeyMeansNoData)
     qint32 value = 0;
     EXPECT_EQ(readFailure(registry, u"Laenge"_s, &value), Get + "Laenge'");
 
-    ASSERT_TRUE(registry.openKey(QString::fromLatin1(KeyPath), false));
+    ASSERT_EQ(registry.openKey(QString::fromLatin1(KeyPath), false), Registry::OpenResult::Opened);
     registry.closeKey();
     EXPECT_EQ(readFailure(registry, u"Laenge"_s, &value), Get + "Laenge'");
 
     // A failed open leaves the accessor without the key it had open.
-    ASSERT_TRUE(registry.openKey(QString::fromLatin1(KeyPath), false));
-    EXPECT_FALSE(registry.openKey(u"\\Software\\Fehlt"_s, false));
+    ASSERT_EQ(registry.openKey(QString::fromLatin1(KeyPath), false), Registry::OpenResult::Opened);
+    EXPECT_EQ(registry.openKey(u"\\Software\\Fehlt"_s, false), Registry::OpenResult::Unavailable);
     EXPECT_EQ(readFailure(registry, u"Laenge"_s, &value), Get + "Laenge'");
 }
 
@@ -128,7 +128,7 @@ TEST_F(RegistryReadTest, SeesWhatAnotherAccessorWroteAfterTheOpen)
     ASSERT_TRUE(reader.openKeyReadOnly(QString::fromLatin1(KeyPath)));
 
     Registry writer(path());
-    ASSERT_TRUE(writer.openKey(QString::fromLatin1(KeyPath), false));
+    ASSERT_EQ(writer.openKey(QString::fromLatin1(KeyPath), false), Registry::OpenResult::Opened);
     writer.writeInteger(u"Laenge"_s, 12);
 
     EXPECT_EQ(reader.readInteger(u"Laenge"_s), 12);
