@@ -193,6 +193,11 @@ qint32 Registry::readInteger(const QString &name)
     const RegistryValue *value = contents.state == RegistryStoreFile::State::Valid
         ? contents.document.value(d->key, name)
         : nullptr;
+    if (value && value->form == RegistryValue::Form::Unreadable) {
+        if (value->fault == RegistryValue::Fault::WrongType)
+            failType(name);
+        failGet(name);
+    }
     if (!value || value->dataSize() > 4)
         failGet(name);
     quint32 data = 0;

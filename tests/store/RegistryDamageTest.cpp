@@ -10,10 +10,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Path = u"\\Software\\Korvel\\vostraline"_s;
+// What a crash can leave: the blocks behind the first value never written.
 const QByteArray Damaged = "Windows Registry Editor Version 5.00\n\n"
                            "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
                            "\"Laenge\"=dword:0000000c\n"
-                           "\"zahl";
+                           + QByteArray(100, '\0');
 
 } // namespace
 
