@@ -79,11 +79,21 @@ public:
     bool update(const std::function<void(RegistryDocument &)> &change)
     {
         if (transaction.isLocked())
-            return store.updateLocked(change);
-        return !lockFailed && store.update(change);
+            return store.updateLocked(contents, change);
+        return !lockFailed && store.update(contents, change);
+    }
+
+    // What the file held when last read or written: read again only when the
+    // file has changed since, so an open key costs one read however many
+    // values it reads and writes.
+    const RegistryStoreFile::Contents &current()
+    {
+        store.refresh(contents);
+        return contents;
     }
 
     RegistryStoreFile store;
+    RegistryStoreFile::Contents contents;
     // Held from an open that may create the key until the key is closed, so the
     // values that one save writes reach the file together.
     RegistryLock transaction;
@@ -140,7 +150,7 @@ Registry::OpenResult Registry::openKey(const QString &path, bool canCreate)
     // lock's place) lets an existing key open, but every write of it fail.
     if (canCreate)
         d->lockFailed = !d->transaction.lock(RegistryStoreFile::LockTimeoutMs);
-    const RegistryStoreFile::Contents contents = d->store.load();
+    const RegistryStoreFile::Contents &contents = d->current();
     if (contents.state == RegistryStoreFile::State::Unreadable) {
         closeKey();
         return RegistryStoreFile::isLasting(contents.error) ? OpenResult::Unavailable : OpenResult::Failed;
@@ -168,7 +178,7 @@ bool Registry::openKeyReadOnly(const QString &path)
     closeKey();
     if (!d->store.hasPlace())
         return false;
-    const RegistryStoreFile::Contents contents = d->store.load();
+    const RegistryStoreFile::Contents &contents = d->current();
     if (contents.state != RegistryStoreFile::State::Valid || !contents.document.hasKey(name))
         return false;
     d->openAs(name, false);
@@ -188,8 +198,8 @@ qint32 Registry::readInteger(const QString &name)
 {
     if (!d->open)
         failGet(name);
-    // Read afresh: another instance may have saved since the key was opened.
-    const RegistryStoreFile::Contents contents = d->store.load();
+    // Another instance may have saved since the key was opened.
+    const RegistryStoreFile::Contents &contents = d->current();
     const RegistryValue *value = contents.state == RegistryStoreFile::State::Valid
         ? contents.document.value(d->key, name)
         : nullptr;

@@ -2,8 +2,13 @@
 #include "store/RegistryError.h"
 #include "store/RegistryTestStore.h"
 
+#include <QFile>
+
 #include <optional>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -132,4 +137,53 @@ TEST_F(RegistryReadTest, SeesWhatAnotherAccessorWroteAfterTheOpen)
     writer.writeInteger(u"Laenge"_s, 12);
 
     EXPECT_EQ(reader.readInteger(u"Laenge"_s), 12);
+}
+
+namespace {
+
+timespec modified(const QString &file)
+{
+    struct stat status{};
+    ::stat(QFile::encodeName(file).constData(), &status);
+    return status.st_mtim;
+}
+
+bool setModified(const QString &file, timespec when)
+{
+    const timespec times[2] = {when, when};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0;
+}
+
+} // namespace
+
+// An open key reads the file once, and again only when the file is another
+// one, of another size or time (to the nanosecond) than what it read.
+TEST_F(RegistryReadTest, OpenKeyReadsTheFileAgainOnlyWhenItChanged)
+{
+    writeFile(storeFile("\"Laenge\"=dword:00000008\n"));
+    Registry registry(path());
+    ASSERT_EQ(registry.openKey(QString::fromLatin1(KeyPath), false), Registry::OpenResult::Opened);
+    const timespec read = modified(path());
+
+    // Rewritten in place to the same size, with its time put back: the same file as read.
+    writeFile(storeFile("\"Laenge\"=dword:00000009\n"));
+    ASSERT_TRUE(setModified(path(), read));
+    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 8);
+    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 8);
+
+    // One nanosecond later is a change.
+    timespec later = read;
+    later.tv_nsec = (later.tv_nsec + 1) % 1000000000;
+    ASSERT_TRUE(setModified(path(), later));
+    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 9);
+
+    // So is another size at the same time, and another file at the same size and time.
+    writeFile(storeFile("\"Laenge\"=dword:0000000a\n\"x\"=dword:00000001\n"));
+    ASSERT_TRUE(setModified(path(), later));
+    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 10);
+    writeFile(storeFile("\"Laenge\"=dword:0000000b\n\"x\"=dword:00000001\n"), u"neu.reg"_s);
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QFile::rename(dir() + u"/neu.reg"_s, path()));
+    ASSERT_TRUE(setModified(path(), later));
+    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 11);
 }
