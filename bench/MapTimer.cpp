@@ -118,7 +118,7 @@ int main(int argc, char *argv[])
 
     askToClose(display, mapped);
     int status = 0;
-    if (!waitForExit(child, std::chrono::seconds(10), &status)) {
+    if (!waitForExit(child, std::chrono::seconds(60), &status)) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
         std::fprintf(stderr, "map-timer: %s did not close and was killed\n", argv[1]);

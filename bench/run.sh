@@ -29,3 +29,6 @@ bench/startup.sh
 echo
 echo "== Instructions until the window is mapped (callgrind)"
 bench/startup-instructions.sh
+echo
+echo "== Start and close with a store of 3.6 MB under Xvfb"
+bench/big-store.sh

@@ -32,7 +32,7 @@ QString defaultStorePath()
 bool load(const Apply &apply, const QString &storePath)
 {
     Registry registry(storePath);
-    if (!registry.openKey(keyPath, false))
+    if (registry.openKey(keyPath, false) != Registry::OpenResult::Opened)
         return false;
     applyStored(registry, apply);
     return true;
@@ -52,7 +52,10 @@ RegistryStoreFile::State loadReadOnly(const Apply &apply, const QString &storePa
 void save(const PasswordSettings &settings, const QString &storePath)
 {
     Registry registry(storePath);
-    if (!registry.openKey(keyPath, true))
+    // Only a store that cannot be created at all is passed over. A fault that
+    // may pass (a busy lock, a full disk) fails the first write: without an
+    // open key it raises that value's write error.
+    if (registry.openKey(keyPath, true) == Registry::OpenResult::Unavailable)
         return;
     for (const Setting *setting : SettingsTable::all) {
         if (setting->isSwitch())

@@ -44,8 +44,9 @@ bool load(const Apply &apply, const QString &storePath = defaultStorePath());
 // Valid, and nothing is applied.
 RegistryStoreFile::State loadReadOnly(const Apply &apply, const QString &storePath = defaultStorePath());
 
-// Writes every value, creating the key when it is missing; a key that can
-// be neither opened nor created is passed over quietly.
+// Writes every value, creating the key when it is missing; a store that
+// cannot be created at all is passed over quietly, while a fault that may pass
+// fails the first value's write.
 void save(const PasswordSettings &settings, const QString &storePath = defaultStorePath());
 
 // The settings the window shows when it first comes into view, worked out

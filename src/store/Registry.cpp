@@ -79,11 +79,21 @@ public:
     bool update(const std::function<void(RegistryDocument &)> &change)
     {
         if (transaction.isLocked())
-            return store.updateLocked(change);
-        return !lockFailed && store.update(change);
+            return store.updateLocked(contents, change);
+        return !lockFailed && store.update(contents, change);
+    }
+
+    // What the file held when last read or written: read again only when the
+    // file has changed since, so an open key costs one read however many
+    // values it reads and writes.
+    const RegistryStoreFile::Contents &current()
+    {
+        store.refresh(contents);
+        return contents;
     }
 
     RegistryStoreFile store;
+    RegistryStoreFile::Contents contents;
     // Held from an open that may create the key until the key is closed, so the
     // values that one save writes reach the file together.
     RegistryLock transaction;
@@ -123,31 +133,43 @@ QString Registry::defaultStorePath()
     return base + u"/Korvel/vostraline.reg"_s;
 }
 
-bool Registry::openKey(const QString &path, bool canCreate)
+Registry::OpenResult Registry::openKey(const QString &path, bool canCreate)
 {
     const QString name = d->resolve(path);
     closeKey();
     if (!d->store.hasPlace())
-        return false;
-    if (canCreate && !d->store.makeDirectory())
-        return false;
+        return OpenResult::Unavailable;
+    if (canCreate) {
+        const int error = d->store.makeDirectory();
+        if (error != 0)
+            return RegistryStoreFile::isLasting(error) ? OpenResult::Unavailable : OpenResult::Failed;
+    }
     if (!d->store.isReadWrite())
-        return false;
+        return OpenResult::Unavailable;
     // A lock that stays taken (another instance saving, something else at the
     // lock's place) lets an existing key open, but every write of it fail.
     if (canCreate)
         d->lockFailed = !d->transaction.lock(RegistryStoreFile::LockTimeoutMs);
-    const RegistryStoreFile::Contents contents = d->store.load();
+    const RegistryStoreFile::Contents &contents = d->current();
+    if (contents.state == RegistryStoreFile::State::Unreadable) {
+        closeKey();
+        return RegistryStoreFile::isLasting(contents.error) ? OpenResult::Unavailable : OpenResult::Failed;
+    }
     const bool exists = contents.state == RegistryStoreFile::State::Valid
         && contents.document.hasKey(name);
     if (!exists) {
-        if (!canCreate || !d->update([&](RegistryDocument &document) { document.addKey(name); })) {
+        if (!canCreate) {
             closeKey();
-            return false;
+            return OpenResult::Unavailable;
+        }
+        // Past the checks above, a creation that fails meets a fault that may pass.
+        if (!d->update([&](RegistryDocument &document) { document.addKey(name); })) {
+            closeKey();
+            return OpenResult::Failed;
         }
     }
     d->openAs(name, true);
-    return true;
+    return OpenResult::Opened;
 }
 
 bool Registry::openKeyReadOnly(const QString &path)
@@ -156,7 +178,7 @@ bool Registry::openKeyReadOnly(const QString &path)
     closeKey();
     if (!d->store.hasPlace())
         return false;
-    const RegistryStoreFile::Contents contents = d->store.load();
+    const RegistryStoreFile::Contents &contents = d->current();
     if (contents.state != RegistryStoreFile::State::Valid || !contents.document.hasKey(name))
         return false;
     d->openAs(name, false);
@@ -176,11 +198,16 @@ qint32 Registry::readInteger(const QString &name)
 {
     if (!d->open)
         failGet(name);
-    // Read afresh: another instance may have saved since the key was opened.
-    const RegistryStoreFile::Contents contents = d->store.load();
+    // Another instance may have saved since the key was opened.
+    const RegistryStoreFile::Contents &contents = d->current();
     const RegistryValue *value = contents.state == RegistryStoreFile::State::Valid
         ? contents.document.value(d->key, name)
         : nullptr;
+    if (value && value->form == RegistryValue::Form::Unreadable) {
+        if (value->fault == RegistryValue::Fault::WrongType)
+            failType(name);
+        failGet(name);
+    }
     if (!value || value->dataSize() > 4)
         failGet(name);
     quint32 data = 0;

@@ -21,9 +21,20 @@ public:
 
     static QString defaultStorePath();
 
+    enum class OpenResult {
+        Opened,
+        // The key is missing and not to be created, or it cannot be opened or
+        // created here at all: no place for the store, no permission, or
+        // something other than a store file at its place.
+        Unavailable,
+        // A fault that may pass: the lock stayed taken, or the file could not
+        // be read or written (a full disk, an I/O error).
+        Failed,
+    };
+
     // Opens a key below HKEY_CURRENT_USER by its path ("\Software\Korvel\vostraline")
     // for full access. With canCreate, a missing key (and the file) is created.
-    bool openKey(const QString &path, bool canCreate);
+    OpenResult openKey(const QString &path, bool canCreate);
     // Opens an existing key for reading only; never creates or writes anything.
     bool openKeyReadOnly(const QString &path);
     void closeKey();

@@ -14,7 +14,7 @@ bool RegistryDocument::isBelow(const QString &key, const QString &ancestor)
 RegistrySection *RegistryDocument::findSection(const QString &key)
 {
     for (RegistrySection &s : sections) {
-        if (sameName(s.key, key))
+        if (s.isKey() && sameName(s.key, key))
             return &s;
     }
     return nullptr;
@@ -28,7 +28,7 @@ const RegistrySection *RegistryDocument::findSection(const QString &key) const
 bool RegistryDocument::hasKey(const QString &key) const
 {
     for (const RegistrySection &s : sections) {
-        if (sameName(s.key, key) || isBelow(s.key, key))
+        if (s.isKey() && (sameName(s.key, key) || isBelow(s.key, key)))
             return true;
     }
     return false;
@@ -40,7 +40,7 @@ const RegistryValue *RegistryDocument::value(const QString &key, const QString &
     if (!s)
         return nullptr;
     for (const RegistryValue &v : s->values) {
-        if (sameName(v.name, name))
+        if (v.isValue() && sameName(v.name, name))
             return &v;
     }
     return nullptr;
@@ -58,7 +58,7 @@ RegistrySection &RegistryDocument::section(const QString &key)
             break;
         }
     }
-    sections.insert(at, RegistrySection{key, {}});
+    sections.insert(at, RegistrySection{key, {}, {}});
     return sections[at];
 }
 
@@ -72,7 +72,7 @@ void RegistryDocument::setValue(const QString &key, const RegistryValue &value)
 {
     RegistrySection &s = section(key);
     for (RegistryValue &v : s.values) {
-        if (sameName(v.name, value.name)) {
+        if (v.isValue() && sameName(v.name, value.name)) {
             const QString spelling = v.name;
             v = value;
             v.name = spelling;

@@ -6,10 +6,16 @@
 #include <QString>
 
 // One key of the file: its full name ("HKEY_CURRENT_USER\Software\Korvel") and values.
+// Or lines that belong to no key that could be made out, kept for the save:
+// those above the first key, and those below a key line that cannot be read
+// (in `header`). Such a block has no key name and no values, only lines.
 struct RegistrySection
 {
     QString key;
     QList<RegistryValue> values;
+    QByteArray header; // a block of no key: the key line that could not be read, if any
+
+    bool isKey() const { return !key.isEmpty(); }
 
     friend bool operator==(const RegistrySection &, const RegistrySection &) = default;
 };

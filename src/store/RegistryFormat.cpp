@@ -1,8 +1,12 @@
 #include "store/RegistryFormat.h"
 
-#include <QStringDecoder>
+#include <QByteArrayView>
 #include <QHash>
+#include <QStringDecoder>
 #include <QStringTokenizer>
+
+#include <algorithm>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -11,24 +15,119 @@ namespace {
 const QString Version5Header = u"Windows Registry Editor Version 5.00"_s;
 const QString Version4Header = u"REGEDIT4"_s;
 
-std::optional<QString> decode(const QByteArray &data)
+// One line of the file: its text, and its bytes as a save writes them back.
+struct SourceLine
 {
-    const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(data);
-    QStringDecoder decoder(bom.value_or(QStringConverter::Utf8));
-    QString text = decoder.decode(data);
-    // The UTF-16 decoder passes a lone surrogate through; written back as UTF-8 it
-    // would become another character, so such a file is no store of ours either.
-    if (!decoder.hasError() && text.isValidUtf16())
-        return text;
-    // REGEDIT4 files come in the Windows code page; a damaged version 5 file must not.
-    if (!bom && data.startsWith(Version4Header.toLatin1())) {
-        QStringDecoder ansi("windows-1252");
-        if (!ansi.isValid())
-            ansi = QStringDecoder(QStringConverter::Latin1);
-        return ansi.decode(data);
+    QString text;
+    QByteArray raw;
+    bool lossy = false; // bytes that are no UTF-8 stand as U+FFFD in `text`
+};
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (char c : bytes) {
+        if (uchar(c) >= 0x80)
+            return false;
     }
-    return std::nullopt;
+    return true;
 }
+
+// Control characters other than tabs and line ends come from damage or from
+// a file that is no text, never from editing by hand.
+bool isTextCharacter(uint code)
+{
+    return code >= 0x20 || code == '\t' || code == '\n' || code == '\r';
+}
+
+bool isText(const QByteArray &bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return isTextCharacter(uchar(c)); });
+}
+
+bool isText(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return isTextCharacter(c.unicode()); });
+}
+
+// The file line by line. A file in UTF-8 is decoded a line at a time, so
+// that a byte of another code page costs only its own line; a file in UTF-16
+// or a REGEDIT4 file in the Windows code page is decoded as a whole and
+// written back in UTF-8.
+class LineReader
+{
+public:
+    static std::optional<LineReader> open(const QByteArray &data)
+    {
+        LineReader reader;
+        const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(data);
+        if (bom && *bom != QStringConverter::Utf8) {
+            QStringDecoder decoder(*bom);
+            reader.m_text = decoder.decode(data);
+            // The UTF-16 decoder passes a lone surrogate through; written back as
+            // UTF-8 it would become another character.
+            if (decoder.hasError() || !reader.m_text.isValidUtf16() || !isText(reader.m_text))
+                return std::nullopt;
+            reader.m_decoded = true;
+            return reader;
+        }
+        const QByteArray bytes = bom ? data.mid(3) : data;
+        if (!isText(bytes))
+            return std::nullopt;
+        if (!bom && bytes.startsWith(Version4Header.toLatin1()) && !QByteArrayView(bytes).isValidUtf8()) {
+            QStringDecoder ansi("windows-1252");
+            if (!ansi.isValid())
+                ansi = QStringDecoder(QStringConverter::Latin1);
+            reader.m_text = ansi.decode(bytes);
+            reader.m_decoded = true;
+            return reader;
+        }
+        reader.m_bytes = bytes;
+        return reader;
+    }
+
+    bool atEnd() const { return m_pos > (m_decoded ? m_text.size() : m_bytes.size()); }
+    qsizetype position() const { return m_pos; }
+    void rewind(qsizetype position) { m_pos = position; }
+
+    SourceLine next()
+    {
+        SourceLine line;
+        if (m_decoded) {
+            qsizetype end = m_text.indexOf(u'\n', m_pos);
+            if (end < 0)
+                end = m_text.size();
+            QStringView view = QStringView(m_text).mid(m_pos, end - m_pos);
+            m_pos = end + 1;
+            while (view.endsWith(u'\r'))
+                view.chop(1);
+            line.text = view.toString();
+            line.raw = view.toUtf8();
+            return line;
+        }
+        qsizetype end = m_bytes.indexOf('\n', m_pos);
+        if (end < 0)
+            end = m_bytes.size();
+        QByteArrayView view = QByteArrayView(m_bytes).sliced(m_pos, end - m_pos);
+        m_pos = end + 1;
+        while (view.endsWith('\r'))
+            view.chop(1);
+        line.raw = view.toByteArray();
+        if (isAscii(view)) {
+            line.text = QString::fromLatin1(view);
+        } else {
+            QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+            line.text = utf8.decode(view);
+            line.lossy = utf8.hasError();
+        }
+        return line;
+    }
+
+private:
+    bool m_decoded = false;
+    QByteArray m_bytes;
+    QString m_text;
+    qsizetype m_pos = 0;
+};
 
 // A quoted name or text starting at `pos`; `pos` ends behind the closing quote.
 std::optional<QString> parseQuoted(QStringView line, qsizetype &pos)
@@ -54,6 +153,22 @@ std::optional<QString> parseQuoted(QStringView line, qsizetype &pos)
         }
     }
     return std::nullopt;
+}
+
+// What stands before a comment. A comment after the data is taken as one, as
+// the registry editor takes a comment on a line of its own: a hand-written
+// note must not cost the value. Only where data cannot hold a ';' (behind a
+// number, a byte list or a closed text).
+QStringView withoutComment(QStringView data)
+{
+    const qsizetype semicolon = data.indexOf(u';');
+    return (semicolon < 0 ? data : data.left(semicolon)).trimmed();
+}
+
+bool isEndOrComment(QStringView rest)
+{
+    rest = rest.trimmed();
+    return rest.isEmpty() || rest.startsWith(u';');
 }
 
 std::optional<quint32> parseHexNumber(QStringView digits)
@@ -84,54 +199,61 @@ std::optional<QByteArray> parseByteList(QStringView list)
     return bytes;
 }
 
-// Reads line by line over the decoded text; no copy of the lines is made.
+// The key of a key line: "[HKEY_CURRENT_USER\Software]", also with a comment
+// behind it. None for "[-key]", which deletes a key on import: a command, not
+// settings.
+std::optional<QString> keyOf(QStringView line, bool lossy)
+{
+    for (qsizetype close = line.indexOf(u']'); close >= 0; close = line.indexOf(u']', close + 1)) {
+        if (!isEndOrComment(line.mid(close + 1)))
+            continue;
+        if (close < 2 || line.at(1) == u'-')
+            return std::nullopt;
+        QString key = line.mid(1, close - 1).toString();
+        if (lossy && key.contains(QChar::ReplacementCharacter))
+            return std::nullopt;
+        return key;
+    }
+    return std::nullopt;
+}
+
+// Reads line by line. A line that cannot be read costs only itself: a value
+// line whose name can be made out becomes an unreadable value of that name,
+// whose read fails; any other line is kept as a line. Each keeps its bytes,
+// so that a save writes back what it did not change.
 class Parser
 {
 public:
-    explicit Parser(QStringView text) : m_text(text) {}
+    explicit Parser(LineReader lines) : m_lines(std::move(lines)) {}
 
     std::optional<RegistryDocument> run()
     {
-        const QStringView header = nextLine().trimmed();
-        if (header != Version5Header && header != Version4Header)
+        const SourceLine header = m_lines.next();
+        const QStringView headerText = QStringView(header.text).trimmed();
+        if (headerText != Version5Header && headerText != Version4Header)
             return std::nullopt;
         qsizetype current = -1;
-        while (!atEnd()) {
-            const QStringView line = nextLine().trimmed();
-            if (line.isEmpty() || line.startsWith(u';'))
+        while (!m_lines.atEnd()) {
+            SourceLine line = m_lines.next();
+            const QStringView text = QStringView(line.text).trimmed();
+            if (text.isEmpty())
                 continue;
-            if (line.startsWith(u'[')) {
-                // "[-key]" deletes a key on import: a command, not settings.
-                if (!line.endsWith(u']') || line.size() < 3 || line.at(1) == u'-')
-                    return std::nullopt;
-                current = sectionIndex(line.mid(1, line.size() - 2).toString());
+            if (text.startsWith(u'[')) {
+                const std::optional<QString> key = keyOf(text, line.lossy);
+                current = key ? sectionIndex(*key) : newBlock(line.raw);
                 continue;
             }
             if (current < 0)
-                return std::nullopt;
-            std::optional<RegistryValue> value = parseValue(line);
-            if (!value)
-                return std::nullopt;
-            addValue(current, std::move(*value));
+                current = newBlock({}); // lines above the first key
+            if (text.startsWith(u';') || !m_document.sections.at(current).isKey())
+                m_document.sections[current].values.append(RegistryValue::line(line.raw));
+            else
+                addValue(current, readValue(line));
         }
         return std::move(m_document);
     }
 
 private:
-    bool atEnd() const { return m_pos > m_text.size(); }
-
-    QStringView nextLine()
-    {
-        qsizetype end = m_text.indexOf(u'\n', m_pos);
-        if (end < 0)
-            end = m_text.size();
-        QStringView line = m_text.mid(m_pos, end - m_pos);
-        m_pos = end + 1;
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        return line;
-    }
-
     // A repeated key or value is merged as an import would: the later value wins.
     // Hashes keep that linear on large files.
     qsizetype sectionIndex(const QString &key)
@@ -140,15 +262,27 @@ private:
         const auto found = m_sectionIndex.constFind(folded);
         if (found != m_sectionIndex.constEnd())
             return *found;
-        m_document.sections.append(RegistrySection{key, {}});
+        m_document.sections.append(RegistrySection{key, {}, {}});
         m_valueIndex.append(QHash<QString, qsizetype>());
         m_sectionIndex.insert(folded, m_document.sections.size() - 1);
+        return m_document.sections.size() - 1;
+    }
+
+    // Lines that belong to no key that could be made out.
+    qsizetype newBlock(const QByteArray &header)
+    {
+        m_document.sections.append(RegistrySection{QString(), {}, header});
+        m_valueIndex.append(QHash<QString, qsizetype>());
         return m_document.sections.size() - 1;
     }
 
     void addValue(qsizetype section, RegistryValue value)
     {
         QList<RegistryValue> &values = m_document.sections[section].values;
+        if (!value.isValue()) {
+            values.append(std::move(value));
+            return;
+        }
         QHash<QString, qsizetype> &index = m_valueIndex[section];
         const QString folded = value.name.toCaseFolded();
         const auto found = index.constFind(folded);
@@ -161,73 +295,100 @@ private:
         values.append(std::move(value));
     }
 
-    std::optional<RegistryValue> parseValue(QStringView line)
+    RegistryValue readValue(SourceLine &line)
     {
+        const QStringView text = QStringView(line.text).trimmed();
         qsizetype pos = 0;
         QString name;
-        if (line.startsWith(u'@')) {
+        if (text.startsWith(u'@')) {
             pos = 1;
         } else {
-            std::optional<QString> quoted = parseQuoted(line, pos);
-            if (!quoted)
-                return std::nullopt;
+            std::optional<QString> quoted = parseQuoted(text, pos);
+            if (!quoted || (line.lossy && quoted->contains(QChar::ReplacementCharacter)))
+                return RegistryValue::line(line.raw);
             name = *quoted;
         }
-        QStringView rest = line.mid(pos).trimmed();
+        QStringView rest = text.mid(pos).trimmed();
         if (!rest.startsWith(u'='))
-            return std::nullopt;
-        rest = rest.mid(1).trimmed();
-
-        if (rest.startsWith(u'"')) {
-            qsizetype end = 0;
-            std::optional<QString> text = parseQuoted(rest, end);
-            if (!text || end != rest.size())
-                return std::nullopt;
-            return RegistryValue::fromText(name, *text);
+            return RegistryValue::unreadable(name, RegistryValue::Fault::NoData, line.raw);
+        std::variant<RegistryValue, RegistryValue::Fault> data = parseData(name, rest.mid(1).trimmed(), line);
+        if (RegistryValue *value = std::get_if<RegistryValue>(&data)) {
+            // A byte of no UTF-8 may only stand in a comment behind the data.
+            if (line.lossy && value->text.contains(QChar::ReplacementCharacter))
+                return RegistryValue::unreadable(name, RegistryValue::Fault::NoData, line.raw);
+            value->lines = line.raw;
+            return std::move(*value);
         }
-        if (rest.startsWith(u"dword:", Qt::CaseInsensitive)) {
-            const std::optional<quint32> n = parseHexNumber(rest.mid(6));
-            if (!n)
-                return std::nullopt;
-            return RegistryValue::fromDword(name, *n);
-        }
-        if (rest.startsWith(u"hex", Qt::CaseInsensitive))
-            return parseHexValue(name, rest.mid(3));
-        // Also "=-", which deletes a value on import.
-        return std::nullopt;
+        return RegistryValue::unreadable(name, std::get<RegistryValue::Fault>(data), line.raw);
     }
 
-    // `rest` follows "hex": "(b):01,02," and a backslash when the list goes on below.
-    std::optional<RegistryValue> parseHexValue(const QString &name, QStringView rest)
+    // The data behind "=": the value, or why it cannot be read.
+    std::variant<RegistryValue, RegistryValue::Fault> parseData(const QString &name, QStringView data, SourceLine &line)
     {
-        quint32 type = RegistryValue::Binary;
-        if (rest.startsWith(u'(')) {
-            const qsizetype close = rest.indexOf(u')');
-            if (close < 0)
-                return std::nullopt;
-            const std::optional<quint32> n = parseHexNumber(rest.mid(1, close - 1));
+        using Fault = RegistryValue::Fault;
+        if (data.startsWith(u'"')) {
+            qsizetype end = 0;
+            const std::optional<QString> text = parseQuoted(data, end);
+            if (!text || !isEndOrComment(data.mid(end)))
+                return Fault::NoData;
+            return RegistryValue::fromText(name, *text);
+        }
+        if (data.startsWith(u"dword:", Qt::CaseInsensitive)) {
+            const std::optional<quint32> n = parseHexNumber(withoutComment(data.mid(6)));
             if (!n)
-                return std::nullopt;
+                return Fault::NoData;
+            return RegistryValue::fromDword(name, *n);
+        }
+        if (data.startsWith(u"hex", Qt::CaseInsensitive))
+            return parseHexValue(name, data.mid(3), line);
+        // "=-" deletes a value on import: there is none to read.
+        if (withoutComment(data) == u"-")
+            return Fault::NoData;
+        return Fault::WrongType;
+    }
+
+    // `rest` follows "hex": "(b):01,02," and a backslash when the list goes on
+    // below. The lines below are taken until a blank line or a key line, which
+    // cannot be part of a list.
+    std::variant<RegistryValue, RegistryValue::Fault> parseHexValue(const QString &name, QStringView rest,
+                                                                     SourceLine &line)
+    {
+        using Fault = RegistryValue::Fault;
+        QString whole = withoutComment(rest).toString();
+        while (whole.endsWith(u'\\')) {
+            whole.chop(1);
+            const qsizetype mark = m_lines.position();
+            if (m_lines.atEnd())
+                return Fault::NoData;
+            const SourceLine next = m_lines.next();
+            const QStringView text = QStringView(next.text).trimmed();
+            if (text.isEmpty() || text.startsWith(u'[')) {
+                m_lines.rewind(mark);
+                return Fault::NoData;
+            }
+            line.raw += '\n' + next.raw;
+            line.lossy = line.lossy || next.lossy;
+            whole += withoutComment(text);
+        }
+        QStringView list = whole;
+        quint32 type = RegistryValue::Binary;
+        if (list.startsWith(u'(')) {
+            const qsizetype close = list.indexOf(u')');
+            const std::optional<quint32> n = close < 0 ? std::nullopt : parseHexNumber(list.mid(1, close - 1));
+            if (!n)
+                return Fault::WrongType;
             type = *n;
-            rest = rest.mid(close + 1);
+            list = list.mid(close + 1);
         }
-        if (!rest.startsWith(u':'))
-            return std::nullopt;
-        QString list = rest.mid(1).toString();
-        while (list.endsWith(u'\\')) {
-            list.chop(1);
-            if (atEnd())
-                return std::nullopt;
-            list += nextLine().trimmed();
-        }
-        const std::optional<QByteArray> bytes = parseByteList(list);
+        if (!list.startsWith(u':'))
+            return Fault::WrongType;
+        const std::optional<QByteArray> bytes = parseByteList(list.mid(1));
         if (!bytes)
-            return std::nullopt;
+            return Fault::NoData;
         return RegistryValue::fromBytes(name, type, *bytes);
     }
 
-    QStringView m_text;
-    qsizetype m_pos = 0;
+    LineReader m_lines;
     RegistryDocument m_document;
     QHash<QString, qsizetype> m_sectionIndex;
     QList<QHash<QString, qsizetype>> m_valueIndex;
@@ -277,6 +438,9 @@ QString valueLine(const RegistryValue &value)
                 ? u"hex:"_s
                 : u"hex("_s + QString::number(value.type, 16) + u"):"_s;
         return line + byteList(line.size(), value.bytes);
+    case RegistryValue::Form::Unreadable:
+    case RegistryValue::Form::Line:
+        return QString::fromUtf8(value.lines); // only ever kept as they are
     }
     return line;
 }
@@ -287,20 +451,31 @@ std::optional<RegistryDocument> RegistryFormat::parse(const QByteArray &data)
 {
     if (data.size() > MaxFileSize)
         return std::nullopt;
-    const std::optional<QString> text = decode(data);
-    if (!text)
+    std::optional<LineReader> lines = LineReader::open(data);
+    if (!lines)
         return std::nullopt;
-    return Parser(*text).run();
+    return Parser(std::move(*lines)).run();
 }
 
 QByteArray RegistryFormat::serialize(const RegistryDocument &document)
 {
-    QString out = Version5Header + u"\n\n"_s;
+    QByteArray out = Version5Header.toUtf8() + "\n\n";
     for (const RegistrySection &section : document.sections) {
-        out += u'[' + section.key + u"]\n"_s;
-        for (const RegistryValue &value : section.values)
-            out += valueLine(value) + u'\n';
-        out += u'\n';
+        if (section.isKey())
+            out += (u'[' + section.key + u']').toUtf8() + '\n';
+        else if (!section.header.isEmpty())
+            out += section.header + '\n';
+        for (const RegistryValue &value : section.values) {
+            const QByteArray lines = value.lines.isEmpty() ? valueLine(value).toUtf8() : value.lines;
+            out += lines + '\n';
+            // A kept line ending in a backslash would go on into the next one:
+            // the blank line that ended it when it was read ends it again.
+            const QByteArray last = lines.mid(lines.lastIndexOf('\n') + 1);
+            const qsizetype semicolon = last.indexOf(';');
+            if (last.trimmed().endsWith('\\') || last.left(semicolon < 0 ? last.size() : semicolon).trimmed().endsWith('\\'))
+                out += '\n';
+        }
+        out += '\n';
     }
-    return out.toUtf8();
+    return out;
 }

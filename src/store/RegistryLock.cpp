@@ -9,7 +9,6 @@
 #include <QThread>
 
 #include <cerrno>
-#include <ctime>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,12 +17,8 @@
 
 namespace {
 
-// An empty lock file is one whose maker may not yet have flock()ed it (QLockFile
-// makes the file first); only after this long is it taken for abandoned.
-constexpr qint64 StaleEmptyLockMs = 1000;
-
-// What QLockFile writes, so that a QLockFile of an older version that meets
-// this lock judges it as it would its own.
+// Who made the lock, for a person who finds the file: process id, program and
+// host. Whether the lock is held is told by flock() alone.
 QByteArray ownerLines()
 {
     return QByteArray::number(qint64(::getpid())) + '\n'
@@ -31,17 +26,17 @@ QByteArray ownerLines()
         + QSysInfo::machineHostName().toUtf8() + '\n';
 }
 
-qint64 ageMs(const struct stat &status)
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return (qint64(now.tv_sec) - qint64(status.st_mtim.tv_sec)) * 1000
-        + (now.tv_nsec - status.st_mtim.tv_nsec) / 1000000;
-}
-
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the lock path still names the file open at fd.
+bool isAtPath(int fd, const QByteArray &name)
+{
+    struct stat own{};
+    struct stat atPath{};
+    return ::fstat(fd, &own) == 0 && ::lstat(name.constData(), &atPath) == 0 && sameFile(own, atPath);
 }
 
 } // namespace
@@ -80,9 +75,7 @@ void RegistryLock::unlock()
     // Removed while still flock()ed, so no one can take it for stale in between;
     // and only if the name still is this lock.
     const QByteArray name = QFile::encodeName(m_path);
-    struct stat own{};
-    struct stat atPath{};
-    if (::fstat(m_fd, &own) == 0 && ::lstat(name.constData(), &atPath) == 0 && sameFile(own, atPath))
+    if (isAtPath(m_fd, name))
         ::unlink(name.constData());
     ::close(m_fd);
     m_fd = -1;
@@ -94,8 +87,8 @@ RegistryLock::Attempt RegistryLock::tryLock()
     const QByteArray dir = QFile::encodeName(QFileInfo(m_path).absolutePath());
     const QByteArray owner = ownerLines();
 
-    // The lock file is made whole (flock()ed, owner written) before it gets its
-    // name, so a lock file that is neither flock()ed nor empty is abandoned.
+    // With O_TMPFILE the file is flock()ed and written before it gets its name,
+    // so no one finds it at the lock path unheld.
     bool byName = true;
     const int tmp = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
     if (tmp >= 0) {
@@ -119,17 +112,27 @@ RegistryLock::Attempt RegistryLock::tryLock()
     }
 
     if (byName) {
-        // Without O_TMPFILE, as QLockFile does: made, then flock()ed, then written.
+        // Without O_TMPFILE the file has its name before its maker flock()s it,
+        // and someone may take it for left over in between and remove it: the
+        // maker holds the lock only if the name still is its file once flock()ed.
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && writeAll(fd, owner)) {
-                m_fd = fd;
-                return Attempt::Locked;
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                // Someone judging it holds it for a moment, and will remove it.
+                ::close(fd);
+                return Attempt::Taken;
             }
-            // Someone judging it holds the flock for a moment; empty or partly
-            // written, it is taken for stale only after a while.
-            ::close(fd);
-            return Attempt::Taken;
+            if (!isAtPath(fd, name)) {
+                ::close(fd);
+                return Attempt::Freed;
+            }
+            if (!writeAll(fd, owner)) {
+                ::unlink(name.constData());
+                ::close(fd);
+                return Attempt::Failed;
+            }
+            m_fd = fd;
+            return Attempt::Locked;
         }
         if (errno != EEXIST)
             return Attempt::Failed;
@@ -139,6 +142,7 @@ RegistryLock::Attempt RegistryLock::tryLock()
 
 // Judges what is at the lock path without blocking on it: anything but a regular
 // file counts as held; a regular file as held while someone has it flock()ed.
+// One that no one holds is left over, whatever its date or content.
 bool RegistryLock::removeIfStale()
 {
     const QByteArray name = QFile::encodeName(m_path);
@@ -147,12 +151,9 @@ bool RegistryLock::removeIfStale()
         return errno == ENOENT; // gone meanwhile; a link or no access: held
     bool removed = false;
     struct stat status{};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        struct stat atPath{};
-        const bool abandoned = status.st_size > 0 || ageMs(status) > StaleEmptyLockMs;
-        if (abandoned && ::lstat(name.constData(), &atPath) == 0 && sameFile(status, atPath))
-            removed = ::unlink(name.constData()) == 0;
-    }
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && isAtPath(fd, name))
+        removed = ::unlink(name.constData()) == 0;
     ::close(fd);
     return removed;
 }

@@ -4,12 +4,15 @@
 
 // The lock beside the store that lets one writer at a time change it.
 //
-// It is the lock file protocol of QLockFile, which earlier versions of this
-// program used and which may still run beside this one: the lock is a regular
-// file at the lock path whose maker holds flock() on it while it lives. Unlike
-// QLockFile it never opens what it finds there in a way that can block or read
-// without end: a FIFO, a device, a directory or a link at the lock path counts
-// as a lock held by someone else.
+// The lock is a regular file at the lock path whose maker holds flock() on it
+// while it lives. Whether anyone holds it is the kernel's answer, which no
+// process outlives: a lock file that nobody has flock()ed was left by a process
+// that ended (or has not flock()ed it yet, which its maker notices, see
+// tryLock), so it never blocks a writer, whatever its age or content; clocks
+// jump, and a file's date says nothing about its holder. What is found at the
+// lock path is never opened in a way that can block or read without end: a
+// FIFO, a device, a directory or a link there counts as a lock held by someone
+// else.
 class RegistryLock
 {
 public:

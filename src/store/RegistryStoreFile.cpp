@@ -52,6 +52,12 @@ void removeLeftovers(const QString &target)
     }
 }
 
+RegistryStoreFile::Stamp stampOf(const struct stat &status)
+{
+    return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), qint64(status.st_mtim.tv_sec),
+            qint64(status.st_mtim.tv_nsec)};
+}
+
 } // namespace
 
 RegistryStoreFile::RegistryStoreFile(const QString &path)
@@ -67,11 +73,15 @@ RegistryStoreFile::Contents RegistryStoreFile::load() const
     if (fd < 0) {
         // A link that leads round in a circle (ELOOP) is there but cannot be
         // read; a save must not replace it.
-        const bool missing = errno == ENOENT || errno == ENOTDIR;
-        return {missing ? State::Missing : State::Unreadable, {}};
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return {State::Missing, {}, error, Stamp()};
+        return {State::Unreadable, {}, error, std::nullopt};
     }
     struct stat status{};
     QByteArray data;
+    int error = 0;
+    // Stamped before reading: a change while it is read shows as a change after it.
     bool readable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     if (readable) {
         data.resize(RegistryFormat::MaxFileSize + 1);
@@ -80,8 +90,10 @@ RegistryStoreFile::Contents RegistryStoreFile::load() const
             const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0)
+            if (n < 0) {
+                error = errno;
                 readable = false;
+            }
             if (n <= 0)
                 break;
             got += n;
@@ -90,11 +102,27 @@ RegistryStoreFile::Contents RegistryStoreFile::load() const
     }
     ::close(fd);
     if (!readable)
-        return {State::Unreadable, {}};
+        return {State::Unreadable, {}, error, std::nullopt};
     std::optional<RegistryDocument> document = RegistryFormat::parse(data);
     if (!document)
-        return {State::Damaged, {}};
-    return {State::Valid, std::move(*document)};
+        return {State::Damaged, {}, 0, stampOf(status)};
+    return {State::Valid, std::move(*document), 0, stampOf(status)};
+}
+
+std::optional<RegistryStoreFile::Stamp> RegistryStoreFile::stampNow() const
+{
+    struct stat status{};
+    if (::stat(QFile::encodeName(m_path).constData(), &status) == 0)
+        return stampOf(status);
+    if (errno == ENOENT || errno == ENOTDIR)
+        return Stamp();
+    return std::nullopt;
+}
+
+void RegistryStoreFile::refresh(Contents &contents) const
+{
+    if (!contents.stamp || stampNow() != contents.stamp)
+        contents = load();
 }
 
 bool RegistryStoreFile::hasPlace() const
@@ -113,9 +141,39 @@ bool RegistryStoreFile::isReadWrite() const
     return dir.isDir() && dir.isWritable() && dir.isExecutable();
 }
 
-bool RegistryStoreFile::makeDirectory() const
+bool RegistryStoreFile::isLasting(int error)
 {
-    return QDir().mkpath(QFileInfo(m_path).absolutePath());
+    switch (error) {
+    case 0:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case ENOTDIR:
+    case EISDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+    case ENXIO:
+    case ENODEV:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int RegistryStoreFile::makeDirectory() const
+{
+    const QString dir = QFileInfo(m_path).absolutePath();
+    if (QFileInfo(dir).isDir())
+        return 0;
+    // Level by level, to know why a level cannot be made.
+    QString at;
+    for (const QString &part : dir.split(u'/', Qt::SkipEmptyParts)) {
+        at += u'/' + part;
+        if (::mkdir(QFile::encodeName(at).constData(), 0777) != 0 && errno != EEXIST)
+            return errno;
+    }
+    return QFileInfo(dir).isDir() ? 0 : ENOTDIR;
 }
 
 bool RegistryStoreFile::setAside() const
@@ -132,37 +190,43 @@ bool RegistryStoreFile::setAside() const
     return false;
 }
 
-bool RegistryStoreFile::update(const std::function<void(RegistryDocument &)> &change) const
+bool RegistryStoreFile::update(Contents &current, const std::function<void(RegistryDocument &)> &change) const
 {
     if (!hasPlace())
         return false;
     RegistryLock lock(lockPath());
-    return lock.lock(LockTimeoutMs) && updateLocked(change);
+    return lock.lock(LockTimeoutMs) && updateLocked(current, change);
 }
 
-bool RegistryStoreFile::updateLocked(const std::function<void(RegistryDocument &)> &change) const
+bool RegistryStoreFile::updateLocked(Contents &current, const std::function<void(RegistryDocument &)> &change) const
 {
     // The rename would replace a file made read-only meanwhile; that is not ours to do.
     if (!hasPlace() || !isReadWrite())
         return false;
 
-    Contents current = load();
+    refresh(current);
+    RegistryDocument document;
     switch (current.state) {
     case State::Unreadable:
         return false;
     case State::Damaged:
+        current.stamp.reset(); // whatever comes of it, the file is no longer there
         if (!setAside())
             return false;
-        current.document = {};
         break;
     case State::Missing:
     case State::Valid:
+        document = current.document;
         break;
     }
-    change(current.document);
+    change(document);
     const QString target = writeTarget();
     removeLeftovers(target);
-    return replace(target, RegistryFormat::serialize(current.document));
+    const std::optional<Stamp> written = replace(target, RegistryFormat::serialize(document));
+    if (!written)
+        return false;
+    current = {State::Valid, std::move(document), 0, written};
+    return true;
 }
 
 // Where a save writes: a link, also one to a file not yet there, is followed
@@ -177,22 +241,23 @@ QString RegistryStoreFile::writeTarget() const
 
 // Writes a copy beside the target and renames it over the target, so a reader
 // or a crash sees the old file or the new one, never a part.
-bool RegistryStoreFile::replace(const QString &target, const QByteArray &data) const
+std::optional<RegistryStoreFile::Stamp> RegistryStoreFile::replace(const QString &target, const QByteArray &data) const
 {
     QByteArray name = QFile::encodeName(target + TempInfix) + QByteArray(TempSuffixLength, 'X');
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return std::nullopt;
     // A file made by another tool keeps its permissions; a new one is this user's alone.
     struct stat old{};
     if (::stat(QFile::encodeName(target).constData(), &old) == 0)
         ::fchmod(fd, old.st_mode & 07777);
-    const bool written = writeAll(fd, data) && ::fdatasync(fd) == 0;
+    struct stat status{};
+    const bool written = writeAll(fd, data) && ::fdatasync(fd) == 0 && ::fstat(fd, &status) == 0;
     if (::close(fd) != 0 || !written
         || ::rename(name.constData(), QFile::encodeName(target).constData()) != 0) {
         ::unlink(name.constData());
-        return false;
+        return std::nullopt;
     }
     syncDirectory(QFileInfo(target).absolutePath());
-    return true;
+    return stampOf(status);
 }

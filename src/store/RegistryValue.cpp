@@ -32,6 +32,26 @@ RegistryValue RegistryValue::fromBytes(const QString &name, quint32 type, const 
     return v;
 }
 
+RegistryValue RegistryValue::unreadable(const QString &name, Fault fault, const QByteArray &lines)
+{
+    RegistryValue v;
+    v.name = name;
+    v.form = Form::Unreadable;
+    v.type = None;
+    v.fault = fault;
+    v.lines = lines;
+    return v;
+}
+
+RegistryValue RegistryValue::line(const QByteArray &lines)
+{
+    RegistryValue v;
+    v.form = Form::Line;
+    v.type = None;
+    v.lines = lines;
+    return v;
+}
+
 qsizetype RegistryValue::dataSize() const
 {
     switch (form) {
@@ -48,6 +68,9 @@ qsizetype RegistryValue::dataSize() const
     }
     case Form::Bytes:
         return bytes.size();
+    case Form::Unreadable:
+    case Form::Line:
+        return 0;
     }
     return 0;
 }

@@ -1,5 +1,5 @@
-// Holds the store's lock as another instance of the program would, keeping it
-// fresh so that it is never taken for stale, until it is killed.
+// Holds the store's lock as another instance of the program would, until it is
+// killed, keeping the file's date fresh: a held lock blocks whatever its date.
 #include <QCoreApplication>
 #include <QLockFile>
 #include <QThread>

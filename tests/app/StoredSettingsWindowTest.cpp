@@ -6,19 +6,33 @@
 #include <QProcess>
 #include <QScreen>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
 
 
-void writeStore(const TestUser &user, const QString &values)
+void writeStore(const TestUser &user, const QByteArray &values)
 {
     QDir().mkpath(QFileInfo(user.storePath()).path());
     QFile file(user.storePath());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("Windows Registry Editor Version 5.00\n\n"
                "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n");
-    file.write(values.toUtf8());
+    file.write(values);
+}
+
+void writeStore(const TestUser &user, const QString &values)
+{
+    writeStore(user, values.toUtf8());
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString dwords(int laenge, int zahlen, int anzahl, int sonder = 0, int gross = 0, int nr = 0)
@@ -49,9 +63,13 @@ bool makeAt(const QString &path, LockPlace place)
     return false;
 }
 
+// What keeps a close from saving for a while.
+enum class SaveFault { LockHeld, FullDisk };
+
 } // namespace
 
 Q_DECLARE_METATYPE(LockPlace)
+Q_DECLARE_METATYPE(SaveFault)
 
 // The settings outlive a run: loaded while the window is made, saved when it closes.
 class StoredSettingsWindowTest : public QObject
@@ -193,21 +211,100 @@ private slots:
         QCOMPARE(storedValues(user.storePath()), (QList<int>{length, digits, 1, 0, 0, 0}));
     }
 
+    // A line that cannot be read costs its own value and no other: the window
+    // reports that value's read as it reports a value of the wrong type, keeps
+    // what it loaded before it, and the next close writes the six values over
+    // their own lines while every other line stays as it was.
+    void badLineCostsOnlyItsOwnValue_data()
+    {
+        QTest::addColumn<QByteArray>("lines");   // below the program's key
+        QTest::addColumn<QString>("message");    // the box before the window, if any
+        QTest::addColumn<QList<int>>("shown");   // the six settings, as the window shows and then saves them
+        QTest::addColumn<QByteArrayList>("kept"); // lines the save leaves as they are
+        const QByteArray laenge = "\"Laenge\"=dword:0000000c\n";
+        const QByteArray zahlen = "\"zahlen\"=dword:00000002\n";
+        const QByteArray anzahl = "\"Anzahl\"=dword:00000005\n";
+        const QByteArray flags = "\"Sonderzeichen\"=dword:00000001\n\"GrosserAnfang\"=dword:00000001\n"
+                                 "\"zahlAnfang\"=dword:00000001\n";
+        const QList<int> initial{8, 0, 1, 0, 0, 0};
+        const QList<int> all{12, 2, 5, 1, 1, 1};
+        QTest::newRow("length without a type")
+            << "\"Laenge\"=12\n" + zahlen + anzahl + flags << QStringLiteral("Ungültiger Datentyp für 'Laenge'")
+            << initial << QByteArrayList();
+        QTest::newRow("digits with nine hex digits")
+            << laenge + "\"zahlen\"=dword:00000000c\n" + anzahl + flags
+            << QStringLiteral("Fehler beim Holen der Daten für 'zahlen'") << QList<int>{12, 0, 1, 0, 0, 0}
+            << QByteArrayList();
+        QTest::newRow("count of an unknown type")
+            << laenge + zahlen + "\"Anzahl\"=qword:0000000000000005\n" + flags
+            << QStringLiteral("Ungültiger Datentyp für 'Anzahl'") << QList<int>{12, 2, 1, 0, 0, 0}
+            << QByteArrayList();
+        QTest::newRow("flag as an unterminated text")
+            << laenge + zahlen + anzahl + "\"Sonderzeichen\"=\"ja\n\"GrosserAnfang\"=dword:00000001\n"
+            << QStringLiteral("Fehler beim Holen der Daten für 'Sonderzeichen'") << QList<int>{12, 2, 5, 0, 0, 0}
+            << QByteArrayList();
+        QTest::newRow("a comment behind a value")
+            << laenge + zahlen + "\"Anzahl\"=dword:00000005 ; f\xc3\xbcnf Passw\xc3\xb6rter\n" + flags << QString()
+            << all << QByteArrayList();
+        QTest::newRow("another value named in Latin-1")
+            << laenge + zahlen + anzahl + "\"Gr\xf6\xdf" "e\"=dword:00000001\n" + flags << QString() << all
+            << QByteArrayList{"\"Gr\xf6\xdf" "e\"=dword:00000001"};
+        QTest::newRow("another value unreadable, a line of junk")
+            << laenge + "\"Fenster\"=hex:01,zz\nkein Wert\n" + zahlen + anzahl + flags << QString() << all
+            << QByteArrayList{"\"Fenster\"=hex:01,zz", "kein Wert"};
+        QTest::newRow("a bad line of another key")
+            << laenge + zahlen + anzahl + flags + "\n[HKEY_CURRENT_USER\\Software\\Andere]\n\"x\"=dword:zz\n"
+            << QString() << all << QByteArrayList{"[HKEY_CURRENT_USER\\Software\\Andere]", "\"x\"=dword:zz"};
+    }
+    void badLineCostsOnlyItsOwnValue()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, message);
+        QFETCH(QList<int>, shown);
+        QFETCH(QByteArrayList, kept);
+        TestUser user;
+        writeStore(user, lines);
+        OpenWindow w;
+        QVERIFY(w.show());
+        QCOMPARE(user.errors, message.isEmpty() ? QStringList() : QStringList{message});
+        const QList<int> seen{w.get<SpinButton>("laenge")->position(), w.get<SpinButton>("zahlen")->position(),
+                              w.get<SpinButton>("Anzahl")->position(), w.checkBox("Sonder")->isChecked(),
+                              w.checkBox("Gross")->isChecked(), w.checkBox("nr")->isChecked()};
+        QCOMPARE(seen, shown);
+
+        QVERIFY(w.window->close());
+        QCOMPARE(storedValues(user.storePath()), shown);
+        const QByteArray after = readAll(user.storePath());
+        for (const QByteArray &line : kept)
+            QVERIFY2(after.contains("\n" + line + "\n"), line.constData());
+        const QStringList setAside = QDir(QFileInfo(user.storePath()).path())
+                                         .entryList({QStringLiteral("vostraline.reg.beschaedigt-*")}, QDir::Files);
+        QVERIFY(setAside.isEmpty());
+    }
+
     // A close that would block on a FIFO or read /dev/zero without end must not hang
     // the test: the window closes in a process of its own, waited for a bounded time.
+    // With no store yet the close fails alike: a first save is no less a save.
     void anythingButALockFileAtTheLockPathFailsTheSaveInTime_data()
     {
         QTest::addColumn<LockPlace>("place");
-        QTest::newRow("FIFO") << LockPlace::Fifo;
-        QTest::newRow("link to /dev/zero") << LockPlace::DeviceLink;
-        QTest::newRow("directory") << LockPlace::Directory;
-        QTest::newRow("dangling link") << LockPlace::DanglingLink;
+        QTest::addColumn<bool>("withStore");
+        for (bool withStore : {true, false}) {
+            const char *store = withStore ? "store" : "no store yet";
+            QTest::addRow("FIFO, %s", store) << LockPlace::Fifo << withStore;
+            QTest::addRow("link to /dev/zero, %s", store) << LockPlace::DeviceLink << withStore;
+            QTest::addRow("directory, %s", store) << LockPlace::Directory << withStore;
+            QTest::addRow("dangling link, %s", store) << LockPlace::DanglingLink << withStore;
+        }
     }
     void anythingButALockFileAtTheLockPathFailsTheSaveInTime()
     {
         QFETCH(LockPlace, place);
+        QFETCH(bool, withStore);
         TestUser user;
-        writeStore(user, dwords(11, 0, 1));
+        QVERIFY(QDir().mkpath(QFileInfo(user.storePath()).path()));
+        if (withStore)
+            writeStore(user, dwords(11, 0, 1));
         QVERIFY(makeAt(user.storePath() + QStringLiteral(".lock"), place));
 
         QProcess closer;
@@ -224,28 +321,56 @@ private slots:
         QCOMPARE(closer.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(closer.readAllStandardOutput()),
                  QStringLiteral("Fehler beim Setzen der Daten für 'Laenge'\noffen\n"));
-        QCOMPARE(storedValues(user.storePath()), (QList<int>{11, 0, 1, 0, 0, 0}));
+        QCOMPARE(storedValues(user.storePath()), withStore ? (QList<int>{11, 0, 1, 0, 0, 0}) : QList<int>());
     }
 
+    // A fault that may pass fails the close, also the first one, which must
+    // create the store; once it has passed, the next close saves all six.
+    void failedSaveKeepsTheWindowOpenUntilACloseSucceeds_data()
+    {
+        QTest::addColumn<SaveFault>("fault");
+        QTest::addColumn<bool>("withStore");
+        QTest::newRow("lock held, store") << SaveFault::LockHeld << true;
+        QTest::newRow("lock held, no store yet") << SaveFault::LockHeld << false;
+        QTest::newRow("full disk, store") << SaveFault::FullDisk << true;
+        QTest::newRow("full disk, no store yet") << SaveFault::FullDisk << false;
+    }
     void failedSaveKeepsTheWindowOpenUntilACloseSucceeds()
     {
+        QFETCH(SaveFault, fault);
+        QFETCH(bool, withStore);
         TestUser user;
-        writeStore(user, dwords(11, 0, 1));
+        const QList<int> before = withStore ? QList<int>{11, 0, 1, 0, 0, 0} : QList<int>();
+        if (withStore)
+            writeStore(user, dwords(11, 0, 1));
         OpenWindow w;
         QVERIFY(w.show());
         typeOver(w.field("Edit1"), QStringLiteral("13"));
-        {
+        if (fault == SaveFault::LockHeld) {
             // Another process that never lets go of the store's lock makes every write fail.
+            QVERIFY(QDir().mkpath(QFileInfo(user.storePath()).path()));
             QProcess holder;
             holder.start(QStringLiteral(LOCK_HOLDER), {user.storePath() + QStringLiteral(".lock")});
             QVERIFY(holder.waitForReadyRead(10000));
             QVERIFY(!w.window->close());
-            QCOMPARE(user.errors, QStringList{QStringLiteral("Fehler beim Setzen der Daten für 'Laenge'")});
-            QVERIFY(w.window->isVisible());
             holder.kill();
             holder.waitForFinished();
+        } else {
+            // A file size limit fails the write as a full disk does, for root too.
+            rlimit old{};
+            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = old;
+            small.rlim_cur = 64; // room for the lock file, not for the store
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            const bool closed = w.window->close();
+            ::setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldHandler);
+            QVERIFY(!closed);
         }
-        QCOMPARE(storedValues(user.storePath()), (QList<int>{11, 0, 1, 0, 0, 0}));
+        QCOMPARE(user.errors, QStringList{QStringLiteral("Fehler beim Setzen der Daten für 'Laenge'")});
+        QVERIFY(w.window->isVisible());
+        QCOMPARE(storedValues(user.storePath()), before);
         QVERIFY(w.window->close());
         QCOMPARE(storedValues(user.storePath()), (QList<int>{13, 0, 1, 0, 0, 0}));
     }

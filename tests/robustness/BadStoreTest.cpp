@@ -85,14 +85,14 @@ private slots:
         const QList<int> initial{8, 0, 1};
 
         QTest::newRow("truncated in a value")
-            << Store::File << Header + "\"Laenge\"=dword:0000000c\n\"zahl" << QStringList() << initial
-            << AfterClose::SetAside;
+            << Store::File << Header + "\"Laenge\"=dword:0000000c\n\"zahl" << QStringList{getFailed("zahlen")}
+            << QList<int>{12, 0, 1} << AfterClose::Saved;
         QTest::newRow("truncated after a value")
             << Store::File << Header + "\"Laenge\"=dword:0000000c\n" << QStringList{getFailed("zahlen")}
             << QList<int>{12, 0, 1} << AfterClose::Saved;
         QTest::newRow("truncated in a continued byte list")
-            << Store::File << Header + TwelveTwoOne + "\"Fremd\"=hex:01,02,\\\n" << QStringList() << initial
-            << AfterClose::SetAside;
+            << Store::File << Header + TwelveTwoOne + "\"Fremd\"=hex:01,02,\\\n" << QStringList()
+            << QList<int>{12, 2, 1} << AfterClose::Saved;
         QTest::newRow("truncated in the header")
             << Store::File << QByteArray("Windows Registry Edi") << QStringList() << initial << AfterClose::SetAside;
         QTest::newRow("our value of an unknown type")
@@ -102,7 +102,10 @@ private slots:
             << Store::File << Header + TwelveTwoOne + Foreign << QStringList() << QList<int>{12, 2, 1}
             << AfterClose::Saved;
         QTest::newRow("an unknown form of value")
-            << Store::File << Header + "\"Laenge\"=qword:000000000000000c\n" << QStringList() << initial
+            << Store::File << Header + "\"Laenge\"=qword:000000000000000c\n"
+            << QStringList{QStringLiteral("Ungültiger Datentyp für 'Laenge'")} << initial << AfterClose::Saved;
+        QTest::newRow("zeros where a crash left them")
+            << Store::File << Header + TwelveTwoOne.left(24) + QByteArray(4096, '\0') << QStringList() << initial
             << AfterClose::SetAside;
         QTest::newRow("the key without values")
             << Store::File << Header << QStringList{getFailed("Laenge")} << initial << AfterClose::Saved;

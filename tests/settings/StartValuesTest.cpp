@@ -103,7 +103,8 @@ TEST(StartValues, NoStoreGivesInitialValuesAndCreatesNothing)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Korvel"))));
 }
 
-// As in the window, the values read before a faulty one stay; a damaged file gives none.
+// As in the window, the values read before a faulty one stay; a file that is no
+// registry export at all gives none.
 TEST(StartValues, ADamagedStoreGivesAWarningAndTheValuesBeforeTheFault)
 {
     const struct
@@ -116,6 +117,10 @@ TEST(StartValues, ADamagedStoreGivesAWarningAndTheValuesBeforeTheFault)
          "Ungültiger Datentyp für 'zahlen'", 12, 0},
         {QByteArray(keyLine) + "\n\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:00000002\n",
          "Fehler beim Holen der Daten für 'Anzahl'", 12, 2},
+        // A line that cannot be read is that value's fault, not the whole file's.
+        {QByteArray(keyLine) + "\n\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:00000000c\n",
+         "Fehler beim Holen der Daten für 'zahlen'", 12, 0},
+        {QByteArray(keyLine) + "\n\"Laenge\"=12\n", "Ungültiger Datentyp für 'Laenge'", 8, 0},
         {QByteArray(), "beschädigt", 8, 0}, // not a registry export at all
     };
     for (const auto &c : cases) {

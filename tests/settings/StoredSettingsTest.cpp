@@ -87,7 +87,7 @@ TEST_F(StoredSettingsTest, EachValueIsAppliedBeforeTheNextIsRead)
     target.afterEach = [&] {
         if (target.applied.size() == 1) {
             Registry other(path());
-            ASSERT_TRUE(other.openKey(StoredSettings::keyPath, false));
+            ASSERT_EQ(other.openKey(StoredSettings::keyPath, false), Registry::OpenResult::Opened);
             other.writeInteger(QStringLiteral("zahlen"), 4);
         }
     };

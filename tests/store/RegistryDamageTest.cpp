@@ -10,10 +10,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Path = u"\\Software\\Korvel\\vostraline"_s;
+// What a crash can leave: the blocks behind the first value never written.
 const QByteArray Damaged = "Windows Registry Editor Version 5.00\n\n"
                            "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
                            "\"Laenge\"=dword:0000000c\n"
-                           "\"zahl";
+                           + QByteArray(100, '\0');
 
 } // namespace
 
@@ -37,7 +38,7 @@ TEST_F(RegistryDamageTest, LoadTreatsTheKeyAsAbsentAndTouchesNothing)
 {
     writeFile(Damaged);
     Registry registry(path());
-    EXPECT_FALSE(registry.openKey(Path, false));
+    EXPECT_NE(registry.openKey(Path, false), Registry::OpenResult::Opened);
     EXPECT_FALSE(registry.openKeyReadOnly(Path));
     EXPECT_EQ(fileBytes(), Damaged);
     EXPECT_EQ(entries(), QStringList{u"vostraline.reg"_s});
@@ -47,7 +48,7 @@ TEST_F(RegistryDamageTest, SaveSetsTheFileAsideAndStartsAfresh)
 {
     writeFile(Damaged);
     Registry registry(path());
-    ASSERT_TRUE(registry.openKey(Path, true));
+    ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
     registry.writeInteger(u"Laenge"_s, 8);
 
     EXPECT_EQ(setAside().values(), QList<QByteArray>{Damaged});
@@ -67,9 +68,9 @@ TEST_F(RegistryDamageTest, EveryDamagedFileIsKeptEvenWithinOneSecond)
     const QByteArray second = Damaged + "1";
     writeFile(Damaged);
     Registry registry(path());
-    ASSERT_TRUE(registry.openKey(Path, true));
+    ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
     writeFile(second);
-    ASSERT_TRUE(registry.openKey(Path, true));
+    ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
 
     expected << Damaged << second;
     QList<QByteArray> kept = setAside().values();
@@ -82,7 +83,7 @@ TEST_F(RegistryDamageTest, FileDamagedAfterTheOpen)
 {
     writeFile(storeFile("\"Laenge\"=dword:0000000c\n"));
     Registry registry(path());
-    ASSERT_TRUE(registry.openKey(Path, false));
+    ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
     writeFile(Damaged);
 
     EXPECT_THROW(registry.readInteger(u"Laenge"_s), RegistryError);
@@ -98,6 +99,6 @@ TEST_F(RegistryDamageTest, OversizedFileIsDamaged)
     writeFile(huge);
     Registry registry(path());
     EXPECT_FALSE(registry.openKeyReadOnly(Path));
-    ASSERT_TRUE(registry.openKey(Path, true));
+    ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
     EXPECT_EQ(setAside().values(), QList<QByteArray>{huge});
 }

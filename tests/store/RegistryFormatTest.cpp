@@ -236,22 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"Empty", ""},
         DamagedCase{"NoHeader", "[HKEY_CURRENT_USER\\Software]\n\"a\"=dword:00000001\n"},
         DamagedCase{"OtherHeader", "Windows Registry Editor Version 6.00\n\n"},
-        DamagedCase{"ValueBeforeAnyKey", "Windows Registry Editor Version 5.00\n\"a\"=dword:00000001\n"},
-        DamagedCase{"UnclosedKey", storeFile("") + "[HKEY_CURRENT_USER\\Software\n"},
-        DamagedCase{"UnterminatedText", storeFile("\"a\"=\"abc\n")},
-        DamagedCase{"UnknownEscape", storeFile("\"a\"=\"a\\nb\"\n")},
-        DamagedCase{"TextWithTrailingJunk", storeFile("\"a\"=\"abc\"x\n")},
-        DamagedCase{"NineDigitDword", storeFile("\"a\"=dword:000000001\n")},
-        DamagedCase{"SignedDword", storeFile("\"a\"=dword:-1\n")},
-        DamagedCase{"EmptyDword", storeFile("\"a\"=dword:\n")},
-        DamagedCase{"ByteOver255", storeFile("\"a\"=hex:01,100\n")},
-        DamagedCase{"EmptyByte", storeFile("\"a\"=hex:01,,02\n")},
-        DamagedCase{"ContinuationAtEnd", storeFile("\"a\"=hex:01,\\")},
-        DamagedCase{"ContinuationAtTheVeryEnd", storeFile("") + "\"a\"=hex:01\\"},
-        DamagedCase{"UnknownType", storeFile("\"a\"=qword:01\n")},
-        DamagedCase{"DeletedValue", storeFile("\"a\"=-\n")},
-        DamagedCase{"DeletedKey", storeFile("") + "[-HKEY_CURRENT_USER\\Software\\Korvel]\n"},
-        DamagedCase{"BadUtf8", storeFile("\"a\"=\"\xc3\x28\"\n")},
+        DamagedCase{"NulBytesBehindAValue", storeFile("\"a\"=dword:00000001\n") + QByteArray(64, '\0')},
+        DamagedCase{"ControlCharacterInAValue", storeFile("\"a\"=dword:0000\x01" "0001\n")},
         DamagedCase{"Utf16WithoutBom",
                     QStringEncoder(QStringConverter::Utf16LE).encode(u"Windows Registry Editor Version 5.00\n"_s)},
         DamagedCase{"Utf16LoneSurrogate",
@@ -263,3 +249,116 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"TooLarge",
                     storeFile("\"a\"=dword:00000001\n") + QByteArray(RegistryFormat::MaxFileSize, '\n')}),
     [](const ::testing::TestParamInfo<DamagedCase> &info) { return std::string(info.param.name); });
+
+// A line that cannot be read costs that line only: the value it names cannot
+// be read, with the fault that fits; a line that names none is kept as a line.
+// The value below it reads as ever, and writing keeps the line as it was.
+struct BadLineCase
+{
+    const char *name;
+    QByteArray line;
+    RegistryValue expected; // "a" as read, or the line that names no value
+};
+
+void PrintTo(const BadLineCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RegistryFormatBadLineTest : public ::testing::TestWithParam<BadLineCase>
+{
+};
+
+TEST_P(RegistryFormatBadLineTest, CostsOnlyItsOwnValue)
+{
+    const BadLineCase &c = GetParam();
+    const QByteArray file = storeFile("\"Davor\"=dword:00000001\n" + c.line + "\n\"Danach\"=dword:00000002\n");
+    const std::optional<RegistryDocument> doc = RegistryFormat::parse(file);
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->value(Key, u"Davor"_s)->dword, 1u);
+    EXPECT_EQ(doc->value(Key, u"Danach"_s)->dword, 2u);
+    if (c.expected.isValue()) {
+        const RegistryValue *value = doc->value(Key, c.expected.name);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(*value, c.expected);
+    } else {
+        ASSERT_EQ(doc->sections.size(), 1);
+        EXPECT_EQ(doc->sections.at(0).values.size(), 3);
+        EXPECT_TRUE(doc->sections.at(0).values.contains(c.expected));
+    }
+    const QByteArray written = RegistryFormat::serialize(*doc);
+    EXPECT_TRUE(written.contains("\n" + c.line + "\n")) << written.constData();
+    EXPECT_EQ(RegistryFormat::parse(written)->sections, doc->sections);
+}
+
+using Fault = RegistryValue::Fault;
+
+// A line of "a" that cannot be read.
+BadLineCase unreadable(const char *name, Fault fault, const QByteArray &line)
+{
+    return {name, line, RegistryValue::unreadable(u"a"_s, fault, line)};
+}
+
+BadLineCase keptLine(const char *name, const QByteArray &line)
+{
+    return {name, line, RegistryValue::line(line)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RegistryFormatBadLineTest,
+    ::testing::Values(
+        unreadable("NoType", Fault::WrongType, "\"a\"=12"),
+        unreadable("UnknownType", Fault::WrongType, "\"a\"=qword:01"),
+        unreadable("UnknownHexType", Fault::WrongType, "\"a\"=hex(zz):01"),
+        unreadable("NothingAfterTheEquals", Fault::WrongType, "\"a\"="),
+        unreadable("NoEquals", Fault::NoData, "\"a\" dword:00000001"),
+        unreadable("NineDigitDword", Fault::NoData, "\"a\"=dword:00000000c"),
+        unreadable("SignedDword", Fault::NoData, "\"a\"=dword:-1"),
+        unreadable("EmptyDword", Fault::NoData, "\"a\"=dword:"),
+        unreadable("UnterminatedText", Fault::NoData, "\"a\"=\"abc"),
+        unreadable("UnknownEscape", Fault::NoData, "\"a\"=\"a\\nb\""),
+        unreadable("TextWithTrailingJunk", Fault::NoData, "\"a\"=\"abc\"x"),
+        unreadable("ByteOver255", Fault::NoData, "\"a\"=hex:01,100"),
+        unreadable("EmptyByte", Fault::NoData, "\"a\"=hex:01,,02"),
+        BadLineCase{"ContinuedIntoABlankLine", "\"a\"=hex:01,\\\n", RegistryValue::unreadable(u"a"_s, Fault::NoData, "\"a\"=hex:01,\\")},
+        unreadable("DeletedValue", Fault::NoData, "\"a\"=-"),
+        unreadable("Latin1InText", Fault::NoData, "\"a\"=\"gr\xfc\xdf\""),
+        keptLine("Latin1InTheName", "\"Gr\xf6\xdf" "e\"=dword:00000001"),
+        keptLine("UnterminatedName", "\"zahl"),
+        keptLine("NameWithoutQuotes", "Laenge=12"),
+        keptLine("Comment", "; Laenge in Zeichen"),
+        BadLineCase{"CommentBehindADword", "\"a\"=dword:0000000c ; zw\xc3\xb6lf", RegistryValue::fromDword(u"a"_s, 12)},
+        BadLineCase{"Latin1CommentBehindADword", "\"a\"=dword:0000000c ;zw\xf6lf", RegistryValue::fromDword(u"a"_s, 12)},
+        BadLineCase{"CommentBehindAText", "\"a\"=\"x;y\" ; Text", RegistryValue::fromText(u"a"_s, u"x;y"_s)},
+        BadLineCase{"CommentBehindBytes", "\"a\"=hex:01,02 ; zwei", RegistryValue::fromBytes(u"a"_s, RegistryValue::Binary, "\x01\x02")}),
+    [](const ::testing::TestParamInfo<BadLineCase> &info) { return std::string(info.param.name); });
+
+// Lines that belong to no key that can be made out are kept where they stand,
+// and the keys around them read as ever.
+TEST(RegistryFormatTest, LinesOfNoKeyAreKept)
+{
+    const QByteArray file = "Windows Registry Editor Version 5.00\n"
+                            "; vor dem ersten Schluessel\n"
+                            "\"Waise\"=dword:00000001\n\n"
+                            "[-HKEY_CURRENT_USER\\Software\\Alt]\n"
+                            "\"x\"=dword:00000002\n\n"
+                            "[HKEY_CURRENT_USER\\Software\\Offen\n"
+                            "\"y\"=dword:00000003\n\n"
+                            "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline] ; meine Einstellungen\n"
+                            "\"Laenge\"=dword:0000000c\n";
+    const std::optional<RegistryDocument> doc = RegistryFormat::parse(file);
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->value(Key, u"Laenge"_s)->dword, 12u);
+    EXPECT_FALSE(doc->hasKey(u"HKEY_CURRENT_USER\\Software\\Alt"_s));
+    EXPECT_FALSE(doc->hasKey(u"HKEY_CURRENT_USER\\Software\\Offen"_s));
+    EXPECT_EQ(RegistryFormat::serialize(*doc),
+              "Windows Registry Editor Version 5.00\n\n"
+              "; vor dem ersten Schluessel\n"
+              "\"Waise\"=dword:00000001\n\n"
+              "[-HKEY_CURRENT_USER\\Software\\Alt]\n"
+              "\"x\"=dword:00000002\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Offen\n"
+              "\"y\"=dword:00000003\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+              "\"Laenge\"=dword:0000000c\n\n");
+}

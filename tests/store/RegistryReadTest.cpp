@@ -2,8 +2,13 @@
 #include "store/RegistryError.h"
 #include "store/RegistryTestStore.h"
 
+#include <QFile>
+
 #include <optional>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -47,7 +52,7 @@ TEST_P(RegistryReadRuleTest, ReadsOrFailsWithTheUsersMessage)
     const ReadRule &rule = GetParam();
     writeFile(storeFile(QByteArray("\"Anderer\"=dword:00000001\n") + (rule.line ? rule.line : "")));
     Registry registry(path());
-    ASSERT_TRUE(registry.openKey(QString::fromLatin1(KeyPath), false));
+    ASSERT_EQ(registry.openKey(QString::fromLatin1(KeyPath), false), Registry::OpenResult::Opened);
 
     qint32 value = -12345;
     const std::optional<std::string> failure = readFailure(registry, u"zahlen"_s, &value);
@@ -111,13 +116,13 @@ TEST_F(RegistryReadTest, NoOpenKeyMeansNoData)
     qint32 value = 0;
     EXPECT_EQ(readFailure(registry, u"Laenge"_s, &value), Get + "Laenge'");
 
-    ASSERT_TRUE(registry.openKey(QString::fromLatin1(KeyPath), false));
+    ASSERT_EQ(registry.openKey(QString::fromLatin1(KeyPath), false), Registry::OpenResult::Opened);
     registry.closeKey();
     EXPECT_EQ(readFailure(registry, u"Laenge"_s, &value), Get + "Laenge'");
 
     // A failed open leaves the accessor without the key it had open.
-    ASSERT_TRUE(registry.openKey(QString::fromLatin1(KeyPath), false));
-    EXPECT_FALSE(registry.openKey(u"\\Software\\Fehlt"_s, false));
+    ASSERT_EQ(registry.openKey(QString::fromLatin1(KeyPath), false), Registry::OpenResult::Opened);
+    EXPECT_EQ(registry.openKey(u"\\Software\\Fehlt"_s, false), Registry::OpenResult::Unavailable);
     EXPECT_EQ(readFailure(registry, u"Laenge"_s, &value), Get + "Laenge'");
 }
 
@@ -128,8 +133,57 @@ TEST_F(RegistryReadTest, SeesWhatAnotherAccessorWroteAfterTheOpen)
     ASSERT_TRUE(reader.openKeyReadOnly(QString::fromLatin1(KeyPath)));
 
     Registry writer(path());
-    ASSERT_TRUE(writer.openKey(QString::fromLatin1(KeyPath), false));
+    ASSERT_EQ(writer.openKey(QString::fromLatin1(KeyPath), false), Registry::OpenResult::Opened);
     writer.writeInteger(u"Laenge"_s, 12);
 
     EXPECT_EQ(reader.readInteger(u"Laenge"_s), 12);
+}
+
+namespace {
+
+timespec modified(const QString &file)
+{
+    struct stat status{};
+    ::stat(QFile::encodeName(file).constData(), &status);
+    return status.st_mtim;
+}
+
+bool setModified(const QString &file, timespec when)
+{
+    const timespec times[2] = {when, when};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0;
+}
+
+} // namespace
+
+// An open key reads the file once, and again only when the file is another
+// one, of another size or time (to the nanosecond) than what it read.
+TEST_F(RegistryReadTest, OpenKeyReadsTheFileAgainOnlyWhenItChanged)
+{
+    writeFile(storeFile("\"Laenge\"=dword:00000008\n"));
+    Registry registry(path());
+    ASSERT_EQ(registry.openKey(QString::fromLatin1(KeyPath), false), Registry::OpenResult::Opened);
+    const timespec read = modified(path());
+
+    // Rewritten in place to the same size, with its time put back: the same file as read.
+    writeFile(storeFile("\"Laenge\"=dword:00000009\n"));
+    ASSERT_TRUE(setModified(path(), read));
+    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 8);
+    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 8);
+
+    // One nanosecond later is a change.
+    timespec later = read;
+    later.tv_nsec = (later.tv_nsec + 1) % 1000000000;
+    ASSERT_TRUE(setModified(path(), later));
+    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 9);
+
+    // So is another size at the same time, and another file at the same size and time.
+    writeFile(storeFile("\"Laenge\"=dword:0000000a\n\"x\"=dword:00000001\n"));
+    ASSERT_TRUE(setModified(path(), later));
+    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 10);
+    writeFile(storeFile("\"Laenge\"=dword:0000000b\n\"x\"=dword:00000001\n"), u"neu.reg"_s);
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QFile::rename(dir() + u"/neu.reg"_s, path()));
+    ASSERT_TRUE(setModified(path(), later));
+    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 11);
 }

@@ -63,7 +63,7 @@ protected:
 TEST_F(RegistryWriteTest, EachWriteIsInTheFileAtOnce)
 {
     Registry registry(path());
-    ASSERT_TRUE(registry.openKey(Path, false));
+    ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
     registry.writeInteger(u"Laenge"_s, -2);
     registry.writeBool(u"Sonderzeichen"_s, true);
     registry.writeBool(u"zahlAnfang"_s, false);
@@ -81,7 +81,7 @@ TEST_F(RegistryWriteTest, KeepsEveryKeyAndValueItDoesNotWrite)
     writeFile(RichFile);
     const RegistryDocument before = document();
     Registry registry(path());
-    ASSERT_TRUE(registry.openKey(Path, true));
+    ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
     for (const QString &name : {u"Laenge"_s, u"zahlen"_s, u"Anzahl"_s})
         registry.writeInteger(name, 7);
     for (const QString &name : {u"Sonderzeichen"_s, u"GrosserAnfang"_s, u"zahlAnfang"_s})
@@ -126,7 +126,7 @@ TEST_P(RegistryWriteLayoutTest, PutsTheValueWhereTheRegistryEditorWould)
 {
     writeFile(GetParam().before);
     Registry registry(path());
-    ASSERT_TRUE(registry.openKey(Path, false));
+    ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
     registry.writeInteger(u"Laenge"_s, 9);
     EXPECT_EQ(fileBytes(), GetParam().after);
 }
@@ -150,8 +150,8 @@ TEST_F(RegistryWriteTest, TwoAccessorsOpenAtOnceLoseNothing)
     // one writes afterwards through a key that it opened before.
     Registry first(path());
     Registry second(path());
-    ASSERT_TRUE(second.openKey(Path, false));
-    ASSERT_TRUE(first.openKey(Path, true));
+    ASSERT_EQ(second.openKey(Path, false), Registry::OpenResult::Opened);
+    ASSERT_EQ(first.openKey(Path, true), Registry::OpenResult::Opened);
     first.writeInteger(u"Laenge"_s, 12);
     first.closeKey();
     second.writeInteger(u"Anzahl"_s, 5);
@@ -168,7 +168,7 @@ TEST_F(RegistryWriteTest, WithoutAWritableKeyNothingIsWritten)
     EXPECT_EQ(writeFailure(registry, 1), SetLaenge);
     ASSERT_TRUE(registry.openKeyReadOnly(Path));
     EXPECT_EQ(writeFailure(registry, 1), SetLaenge);
-    ASSERT_TRUE(registry.openKey(Path, false));
+    ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
     registry.closeKey();
     EXPECT_EQ(writeFailure(registry, 1), SetLaenge);
     EXPECT_EQ(fileBytes(), original);
@@ -177,7 +177,7 @@ TEST_F(RegistryWriteTest, WithoutAWritableKeyNothingIsWritten)
 TEST_F(RegistryWriteTest, NameTheFileCannotHoldIsNotWritten)
 {
     Registry registry(path());
-    ASSERT_TRUE(registry.openKey(Path, false));
+    ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
     EXPECT_THROW(registry.writeInteger(u"zwei\nZeilen"_s, 1), RegistryError);
     EXPECT_THROW(registry.writeInteger(u"zwei\rZeilen"_s, 1), RegistryError);
     EXPECT_EQ(fileBytes(), original);
@@ -186,7 +186,7 @@ TEST_F(RegistryWriteTest, NameTheFileCannotHoldIsNotWritten)
 TEST_F(RegistryWriteTest, LockHeldElsewhereFailsTheWriteInBoundedTime)
 {
     Registry registry(path());
-    ASSERT_TRUE(registry.openKey(Path, false));
+    ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
     QLockFile other(path() + u".lock"_s);
     ASSERT_TRUE(other.tryLock());
 
@@ -201,7 +201,7 @@ TEST_F(RegistryWriteTest, FullDiskKeepsTheOldFile)
 {
     // A file size limit fails the write as a full disk does, for root too.
     Registry registry(path());
-    ASSERT_TRUE(registry.openKey(Path, false));
+    ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
     rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -222,7 +222,7 @@ TEST_F(RegistryWriteTest, FileMadeReadOnlyMeanwhileIsNotReplaced)
 {
     asOrdinaryUser([&] {
         Registry registry(path());
-        ASSERT_TRUE(registry.openKey(Path, false));
+        ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
         ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0444), 0);
 
         EXPECT_EQ(writeFailure(registry, 9), SetLaenge);
@@ -234,7 +234,7 @@ TEST_F(RegistryWriteTest, DirectoryMadeReadOnlyMeanwhileKeepsTheFile)
 {
     asOrdinaryUser([&] {
         Registry registry(path());
-        ASSERT_TRUE(registry.openKey(Path, false));
+        ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
         const QByteArray dirName = QFile::encodeName(dir());
         ASSERT_EQ(::chmod(dirName.constData(), 0555), 0);
 

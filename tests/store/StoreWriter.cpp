@@ -41,7 +41,7 @@ int run(const QStringList &args)
         const int rounds = args.at(4).toInt();
         int saved = 0;
         for (int round = 0; round < rounds; ++round) {
-            if (!registry.openKey(KeyPath, true)) {
+            if (registry.openKey(KeyPath, true) != Registry::OpenResult::Opened) {
                 std::fputs("cannot open the key\n", stderr);
                 return 1;
             }
@@ -63,7 +63,7 @@ int run(const QStringList &args)
         report(saved);
         return 0;
     }
-    if (!registry.openKey(KeyPath, true)) {
+    if (registry.openKey(KeyPath, true) != Registry::OpenResult::Opened) {
         std::fputs("cannot open the key\n", stderr);
         return 1;
     }
