@@ -7,6 +7,7 @@
 #include "generator/SystemRandomSource.h"
 #include "platform/ClientAreaLayout.h"
 #include "platform/ErrorReport.h"
+#include "platform/FieldAccessible.h"
 #include "platform/Fonts.h"
 #include "platform/IndicatorSize.h"
 #include "platform/LiteralCaption.h"
@@ -216,6 +217,7 @@ void Tfmain::buildControls()
 
     Ziel = make<QLineEdit>(box1, "Ziel", {5, 15, 186, 24});
     Ziel->setFont(courier);
+    describeField(Ziel); // a screen reader reads the password to its last letter
     clbutton = make<QToolButton>(box1, "clbutton", {195, 15, 23, 22});
     clbutton->setAutoRaise(true);
     clbutton->setFocusPolicy(Qt::NoFocus);

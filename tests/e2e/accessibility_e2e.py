@@ -4,9 +4,11 @@
 The window runs in an X session of its own (see window_e2e.py) with a session
 bus and the accessibility bus of at-spi2-core; the bus is marked as having a
 screen reader, as Orca marks it (org.a11y.Status.ScreenReaderEnabled), before
-the program starts. The test then reads the window's accessible tree from
-outside through AT-SPI (pyatspi), as a screen reader does. It needs Debian's
-python3, for which python3-pyatspi is built.
+the program starts.
+
+The test then reads the window's accessible tree and its events from outside
+through AT-SPI (pyatspi), as a screen reader does. It needs Debian's python3,
+for which python3-pyatspi is built.
 
     accessibility_e2e.py --program PATH [unittest arguments]
 """
@@ -27,9 +29,9 @@ A11Y_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 # what a screen reader says of each control the window shows at the start: role, name
 EXPECTED_CONTROLS = [
-    ("text", "Länge"), ("push button", "Länge erhöhen"), ("push button", "Länge verringern"),
-    ("text", "Zahlen"), ("push button", "Zahlen erhöhen"), ("push button", "Zahlen verringern"),
-    ("text", "Anzahl"), ("push button", "Anzahl erhöhen"), ("push button", "Anzahl verringern"),
+    ("spin button", "Länge"), ("push button", "Länge erhöhen"), ("push button", "Länge verringern"),
+    ("spin button", "Zahlen"), ("push button", "Zahlen erhöhen"), ("push button", "Zahlen verringern"),
+    ("spin button", "Anzahl"), ("push button", "Anzahl erhöhen"), ("push button", "Anzahl verringern"),
     ("push button", "Erstellen"),
     ("check box", "1. Grossbuchstabe"), ("check box", "Zahlen am Anfrang"), ("check box", "Sonderzeichen (!#*_%&$)"),
     ("text", "Passwort"), ("push button", "In die Zwischenablage kopieren"),
@@ -41,8 +43,8 @@ OPERABLE_ROLES = {"push button", "check box", "text", "spin button", "toggle but
 class AccessibleSession(window_e2e.Session):
     """An X session with a session bus, the accessibility bus, and a screen reader's mark on it."""
 
-    def __init__(self):
-        super().__init__()
+    def __init__(self, **kwargs):
+        super().__init__(**kwargs)
         try:
             self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_session_bus()
             self._start([A11Y_BUS_LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher")
@@ -119,7 +121,13 @@ class Accessibility(unittest.TestCase):
             os.environ["AT_SPI_BUS_ADDRESS"] = s.a11y_bus_address()
             warnings.simplefilter("ignore", DeprecationWarning)  # pyatspi's own calls into libatspi
             import pyatspi
+            from gi.repository import GLib
 
+            # listening before the program starts, so that it knows of the listener from the first
+            changes = []
+            pyatspi.Registry.registerEventListener(
+                lambda event: changes.append((event.source.name, event.source.queryValue().currentValue)),
+                "object:property-change:accessible-value")
             program = s.start_program()
             window = s.wait_window(MAIN_TITLE, program)
             password = s.wait_selection("the start-up password on the clipboard", lambda t: t != "")
@@ -150,6 +158,17 @@ class Accessibility(unittest.TestCase):
             ziel = next(node for role, name, node in found if (role, name) == ("text", "Passwort"))
             self.assertEqual(text_of(ziel), password)
 
+            # the number fields are spin buttons with their values and ranges, and their text
+            def spin(name):
+                return next(node for role, node_name, node in controls() if (role, node_name) == ("spin button", name))
+
+            for name, value, low, high in (("Länge", 8, 3, 20), ("Zahlen", 0, 0, 5), ("Anzahl", 1, 1, 3000)):
+                with self.subTest(name):
+                    number = spin(name).queryValue()
+                    self.assertEqual((number.currentValue, number.minimumValue, number.maximumValue),
+                                     (value, low, high))
+                    self.assertEqual(text_of(spin(name)), str(value))
+
             # the sample is read by the password it shows, and read anew after a change
             def sample():
                 pattern = re.compile(r"[a-zA-Z0-9!#*_%&$]{3,20}")
@@ -163,6 +182,18 @@ class Accessibility(unittest.TestCase):
             after = wait_until("the sample of length 12", sample,
                                lambda v: isinstance(v, str) and len(v) == 12)
             self.assertRegex(after, "^" + password_pattern(12).pattern + "$")
+            self.assertEqual(spin("Länge").queryValue().currentValue, 12)
+
+            # Up and Down in the length field are heard: a value change of the spin button
+            def heard():
+                while GLib.MainContext.default().iteration(False):
+                    pass
+                return changes
+
+            s.key("Up")
+            wait_until("the length's new value 13 told", heard, lambda c: ("Länge", 13) in c)
+            s.key("Down")
+            wait_until("the length's new value 12 told", heard, lambda c: ("Länge", 12) in c)
 
             # the copy button, pressed as a screen reader presses it
             s.own_clipboard("vom Test gesetzt")
