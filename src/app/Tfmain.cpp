@@ -5,6 +5,7 @@
 #include "generator/Composition.h"
 #include "generator/Strength.h"
 #include "generator/SystemRandomSource.h"
+#include "platform/Announcer.h"
 #include "platform/ClientAreaLayout.h"
 #include "platform/ErrorReport.h"
 #include "platform/FieldAccessible.h"
@@ -26,6 +27,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -314,6 +316,7 @@ void Tfmain::createClick()
     if (count == 1) {
         Ziel->setText(PasswortErzeugen(settings));
         clbuttonClick();
+        announce(this, QStringLiteral("Passwort erstellt und kopiert: %1").arg(Ziel->text()));
         return;
     }
     // Nor can anything look at the list in between, so it is filled in one
@@ -323,6 +326,7 @@ void Tfmain::createClick()
     for (int i = 0; i < count; ++i)
         lines.append(PasswortErzeugen(settings));
     pwliste->setPlainText(lines.join(QLatin1Char('\n')));
+    announce(this, QStringLiteral("%1 Passwörter erstellt").arg(QLocale().toString(count)));
 }
 
 void Tfmain::clbuttonClick()
@@ -390,6 +394,7 @@ void Tfmain::showSample()
     // A screen reader reads the sample by its text; tell it the text is new.
     QAccessibleEvent changed(Beispiel, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
+    announce(this, QStringLiteral("Beispiel: %1").arg(Beispiel->text()));
     // How strong a password of these settings is, wherever one is shown.
     const QString strength = strengthText(passwordEntropyBits(settings));
     Beispiel->setToolTip(strength);

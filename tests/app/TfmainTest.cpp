@@ -419,6 +419,42 @@ private slots:
         QCOMPARE(text->text(start, end), password);
     }
 
+    // What a screen reader is told when the sample or the result is new:
+    // the words of the window's notification once the event loop has run.
+    void screenReadersHearOfNewSamplesAndPasswords_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a new length") << "length 12" << "Beispiel: %sample";
+        QTest::newRow("a check box") << "capital" << "Beispiel: %sample";
+        QTest::newRow("Enter, one password") << "enter" << "Passwort erstellt und kopiert: %password";
+        QTest::newRow("Enter, a list") << "count 5, enter" << "5 Passwörter erstellt";
+    }
+    void screenReadersHearOfNewSamplesAndPasswords()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, said);
+        for (const QString &part : step.split(QStringLiteral(", "))) {
+            if (part == QStringLiteral("length 12"))
+                typeOver(w->field("Edit1"), QStringLiteral("12"));
+            else if (part == QStringLiteral("capital"))
+                w->checkBox("Gross")->setChecked(true);
+            else if (part == QStringLiteral("count 5"))
+                typeOver(w->field("Edit2"), QStringLiteral("5"));
+            else if (part == QStringLiteral("enter"))
+                QTest::keyClick(w->field("Edit1"), Qt::Key_Return);
+        }
+        said.replace(QStringLiteral("%sample"), w->get<QLabel>("Beispiel")->text());
+        said.replace(QStringLiteral("%password"), w->field("Ziel")->text());
+        const auto announced = [this]() -> QString {
+            auto *notification = w->window->findChild<QWidget *>(QStringLiteral("announcer"));
+            if (!notification || !notification->isVisible())
+                return {};
+            return QAccessible::queryAccessibleInterface(notification)->text(QAccessible::Name);
+        };
+        QTRY_COMPARE(announced(), said);
+    }
+
     void altWithALetterOrDigitTypesNothing_data()
     {
         QTest::addColumn<QString>("control");
