@@ -145,7 +145,8 @@ class ScreenReaderSession(AccessibleSession):
     def _start_orca(self):
         prefs = self.dir / "orca-prefs"
         prefs.mkdir()
-        self._start(["orca", "--user-prefs", str(prefs)], "orca")
+        # No braille display here: looking for one at every change slows Orca down.
+        self._start(["orca", "--user-prefs", str(prefs), "--disable", "braille"], "orca")
         # Orca greets as it starts, once its speech works and it listens for events.
         wait_until("Orca's first words", self.utterances)
 
