@@ -5,8 +5,10 @@
 #include "generator/Composition.h"
 #include "generator/Strength.h"
 #include "generator/SystemRandomSource.h"
+#include "platform/Announcer.h"
 #include "platform/ClientAreaLayout.h"
 #include "platform/ErrorReport.h"
+#include "platform/FieldAccessible.h"
 #include "platform/Fonts.h"
 #include "platform/IndicatorSize.h"
 #include "platform/LiteralCaption.h"
@@ -26,6 +28,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -256,6 +259,7 @@ void Tfmain::buildResultGroups()
 
     Ziel = make<QLineEdit>("Ziel", box1, {5, 15, 186, 24});
     Ziel->setFont(courier);
+    describeField(Ziel); // a screen reader reads the password to its last letter
     clbutton = make<QToolButton>("clbutton", box1, {195, 15, 23, 22});
     clbutton->setAutoRaise(true);
     clbutton->setFocusPolicy(Qt::NoFocus);
@@ -381,6 +385,7 @@ void Tfmain::createClick()
     if (count == 1) {
         Ziel->setText(PasswortErzeugen(settings));
         clbuttonClick();
+        announce(this, QStringLiteral("Passwort erstellt und kopiert: %1").arg(Ziel->text()));
         return;
     }
     // Nor can anything look at the list in between, so it is filled in one
@@ -393,6 +398,7 @@ void Tfmain::createClick()
     wipeSecret(lines);
     pwliste->setPlainText(text);
     wipeSecret(text); // the list holds a copy of its own
+    announce(this, QStringLiteral("%1 Passwörter erstellt").arg(QLocale(QLocale::German).toString(count)));
 }
 
 void Tfmain::clbuttonClick()
@@ -476,6 +482,7 @@ void Tfmain::showSample()
     // A screen reader reads the sample by its text; tell it the text is new.
     QAccessibleEvent changed(Beispiel, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
+    announce(this, QStringLiteral("Beispiel: %1").arg(Beispiel->text()));
     // How strong a password of these settings is, wherever one is shown.
     const QString strength = strengthText(passwordEntropyBits(settings));
     Beispiel->setToolTip(strength);

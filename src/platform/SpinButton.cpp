@@ -1,7 +1,9 @@
 #include "platform/SpinButton.h"
 
 #include "platform/ErrorReport.h"
+#include "platform/FieldAccessible.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -47,6 +49,8 @@ void SpinButton::setBuddy(QLineEdit *field)
     // Connected before anyone else can listen to the field, so that every
     // handler of its change signal reads the new position.
     m_fieldConnection = connect(m_field, &QLineEdit::textChanged, this, &SpinButton::followField);
+    // A spin button to assistive technology, whose value is the position.
+    describeSpinField(m_field, this);
 }
 
 void SpinButton::setArrowNames(const QString &up, const QString &down)
@@ -76,8 +80,13 @@ void SpinButton::followField(const QString &text)
         typed = numberLocale().toInt(text, &ok);
     if (!ok)
         typed = QLocale().toInt(text, &ok);
-    if (ok && typed >= m_minimum && typed <= m_maximum)
+    if (ok && typed >= m_minimum && typed <= m_maximum) {
         m_position = static_cast<qint16>(typed);
+        // Every position the field shows, an arrow's and a typed one: a screen
+        // reader speaks the new value of the field that has the focus.
+        QAccessibleValueChangeEvent changed(m_field, int(m_position));
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void SpinButton::setPosition(int position)

@@ -305,9 +305,10 @@ private slots:
         QTest::addColumn<int>("role");
         const int edit = QAccessible::EditableText;
         const int button = QAccessible::Button;
-        QTest::newRow("length") << "Edit1" << "Länge" << edit;
-        QTest::newRow("digits") << "Edit3" << "Zahlen" << edit;
-        QTest::newRow("count") << "Edit2" << "Anzahl" << edit;
+        const int spin = QAccessible::SpinBox;
+        QTest::newRow("length") << "Edit1" << "Länge" << spin;
+        QTest::newRow("digits") << "Edit3" << "Zahlen" << spin;
+        QTest::newRow("count") << "Edit2" << "Anzahl" << spin;
         QTest::newRow("copy") << "clbutton" << "In die Zwischenablage kopieren" << button;
         QTest::newRow("list") << "pwliste" << "Ergebnis" << edit;
         QTest::newRow("result") << "Ziel" << "Passwort" << edit;
@@ -353,7 +354,8 @@ private slots:
         const std::function<void(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) {
             const QAccessible::Role role = node->role();
             const bool control = role == QAccessible::Button || role == QAccessible::CheckBox
-                || role == QAccessible::EditableText || role == QAccessible::StaticText;
+                || role == QAccessible::EditableText || role == QAccessible::SpinBox
+                || role == QAccessible::StaticText;
             if (control && !node->state().invisible && node->text(QAccessible::Name).trimmed().isEmpty())
                 unnamed << node->object()->objectName() + QStringLiteral(" in ") + node->object()->parent()->objectName();
             for (int i = 0; i < node->childCount(); ++i)
@@ -382,6 +384,75 @@ private slots:
         w->checkBox("Gross")->setChecked(true);
         QCOMPARE(sample->text(QAccessible::Name), w->get<QLabel>("Beispiel")->text());
         QVERIFY(sample->text(QAccessible::Name).front().isUpper());
+    }
+
+    // The number fields' values and ranges are the settings', and the password
+    // is read to its last letter (every text attribute run holds its offset).
+    void screenReadersReadValuesAndThePasswordWhole_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("maximum");
+        QTest::newRow("length") << "Edit1" << 3 << 20;
+        QTest::newRow("digits") << "Edit3" << 0 << 5;
+        QTest::newRow("count") << "Edit2" << 1 << 3000;
+    }
+    void screenReadersReadValuesAndThePasswordWhole()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, minimum);
+        QFETCH(int, maximum);
+        QLineEdit *edit = w->field(qPrintable(field));
+        QAccessibleValueInterface *value = QAccessible::queryAccessibleInterface(edit)->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->minimumValue().toInt(), minimum);
+        QCOMPARE(value->maximumValue().toInt(), maximum);
+        typeOver(edit, QString::number(maximum - 1));
+        QCOMPARE(value->currentValue().toInt(), maximum - 1);
+
+        const QString password = w->field("Ziel")->text();
+        QVERIFY(!password.isEmpty());
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(w->get("Ziel"))->textInterface();
+        int start = -1;
+        int end = -1;
+        text->attributes(int(password.size()) - 1, &start, &end);
+        QCOMPARE(text->text(start, end), password);
+    }
+
+    // What a screen reader is told when the sample or the result is new:
+    // the words of the window's notification once the event loop has run.
+    void screenReadersHearOfNewSamplesAndPasswords_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a new length") << "length 12" << "Beispiel: %sample";
+        QTest::newRow("a check box") << "capital" << "Beispiel: %sample";
+        QTest::newRow("Enter, one password") << "enter" << "Passwort erstellt und kopiert: %password";
+        QTest::newRow("Enter, a list") << "count 5, enter" << "5 Passwörter erstellt";
+    }
+    void screenReadersHearOfNewSamplesAndPasswords()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, said);
+        for (const QString &part : step.split(QStringLiteral(", "))) {
+            if (part == QStringLiteral("length 12"))
+                typeOver(w->field("Edit1"), QStringLiteral("12"));
+            else if (part == QStringLiteral("capital"))
+                w->checkBox("Gross")->setChecked(true);
+            else if (part == QStringLiteral("count 5"))
+                typeOver(w->field("Edit2"), QStringLiteral("5"));
+            else if (part == QStringLiteral("enter"))
+                QTest::keyClick(w->field("Edit1"), Qt::Key_Return);
+        }
+        said.replace(QStringLiteral("%sample"), w->get<QLabel>("Beispiel")->text());
+        said.replace(QStringLiteral("%password"), w->field("Ziel")->text());
+        const auto announced = [this]() -> QString {
+            auto *notification = w->window->findChild<QWidget *>(QStringLiteral("announcer"));
+            if (!notification || !notification->isVisible())
+                return {};
+            return QAccessible::queryAccessibleInterface(notification)->text(QAccessible::Name);
+        };
+        QTRY_COMPARE(announced(), said);
     }
 
     void altWithALetterOrDigitTypesNothing_data()
