@@ -1,7 +1,8 @@
 #include "generator/SystemRandomSource.h"
 
+#include "generator/WipeMemory.h"
+
 #include <stdexcept>
-#include <string.h>
 
 SystemRandomSource::SystemRandomSource(ByteSource &bytes) : m_bytes(bytes)
 {
@@ -52,6 +53,6 @@ void SystemRandomSource::refill()
 
 void SystemRandomSource::wipe()
 {
-    ::explicit_bzero(m_buffer.data(), m_buffer.size());
-    ::explicit_bzero(static_cast<void *>(&m_word), sizeof m_word);
+    wipeMemory(m_buffer.data(), m_buffer.size());
+    wipeMemory(static_cast<void *>(&m_word), sizeof m_word);
 }
