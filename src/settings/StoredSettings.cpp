@@ -2,7 +2,7 @@
 
 #include "settings/SettingsTarget.h"
 #include "store/Registry.h"
-#include "store/RegistryStoreFile.h"
+#include "store/RegistryDiagnosis.h"
 
 namespace StoredSettings {
 namespace {
@@ -40,14 +40,12 @@ KeyState loadReadOnly(SettingsTarget &target, const QString &storePath)
 {
     Registry registry(storePath);
     if (!registry.openKeyReadOnly(keyPath)) {
-        // The accessor does not say why; the file does.
-        switch (RegistryStoreFile(storePath).load().state) {
-        case RegistryStoreFile::State::Damaged:
+        switch (diagnoseMissingKey(storePath, keyPath)) {
+        case RegistryMiss::Damaged:
             return KeyState::Damaged;
-        case RegistryStoreFile::State::Unreadable:
+        case RegistryMiss::Unreadable:
             return KeyState::Unreadable;
-        case RegistryStoreFile::State::Missing:
-        case RegistryStoreFile::State::Valid:
+        case RegistryMiss::Absent:
             break;
         }
         return KeyState::Absent;
