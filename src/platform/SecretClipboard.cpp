@@ -1,5 +1,6 @@
 #include "platform/SecretClipboard.h"
 
+#include "platform/ClipboardHistory.h"
 #include "platform/ErrorReport.h"
 
 #include <QClipboard>
@@ -17,6 +18,7 @@ void putOnClipboard(const QString &text)
     auto *data = new QMimeData;
     data->setText(text);
     data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    keepOutOfClipboardHistory(data);
     QGuiApplication::clipboard()->setMimeData(data); // the clipboard owns it
 }
 
