@@ -115,13 +115,13 @@ bool Registry::openKey(const QString &path, bool canCreate)
     closeKey();
     if (!d->root.isValid())
         return false;
-    // A mutex that stays taken (another instance saving) lets the key open,
-    // but every write of it fail.
+    // A mutex that stays taken (another instance saving) lets an existing key
+    // open, but every write of it fail; a missing one is not made then.
     if (canCreate)
         d->lockFailed = !d->transaction.lock(UserMutex::TimeoutMs);
     HKEY key = nullptr;
     const QString full = d->root.below(name);
-    const LONG result = canCreate
+    const LONG result = canCreate && !d->lockFailed
         ? ::RegCreateKeyExW(HKEY_CURRENT_USER, wide(full), 0, nullptr, REG_OPTION_NON_VOLATILE,
                             KEY_READ | KEY_WRITE, nullptr, &key, nullptr)
         : ::RegOpenKeyExW(HKEY_CURRENT_USER, wide(full), 0, KEY_READ | KEY_WRITE, &key);

@@ -274,6 +274,12 @@ TEST_F(RegistryWin32Test, ASaveWaitsForAnotherInstancesSaveAndFailsWhenItDoesNot
 
     {
         Registry registry(place());
+        EXPECT_FALSE(registry.openKey(KeyPath, true)) << "a missing key is not made meanwhile";
+        EXPECT_FALSE(keyExists());
+    }
+    setRaw(u"Anderer"_s, REG_DWORD, {1, 0, 0, 0});
+    {
+        Registry registry(place());
         ASSERT_TRUE(registry.openKey(KeyPath, true));
         EXPECT_EQ(failure([&] { registry.writeInteger(u"Laenge"_s, 8); }), Set + "Laenge'");
     }
