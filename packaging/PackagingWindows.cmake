@@ -2,6 +2,8 @@
 # installer (cpack -G ZIP / -G NSIS). The DLLs are found from the programs'
 # imports (objdump), and from those of the Qt plugins that Qt loads by name.
 set(pwgen_objdump ${PWGEN_MINGW_TRIPLE}-objdump)
+# Windows' own DLLs, as Wine provides them: never shipped.
+set(PWGEN_WINDOWS_DLLS /usr/lib/x86_64-linux-gnu/wine/x86_64-windows CACHE PATH "Windows' own DLLs (Wine's)")
 find_program(PWGEN_OBJDUMP ${pwgen_objdump} REQUIRED)
 get_filename_component(pwgen_qt_root "${PWGEN_QT_MINGW}" REALPATH)
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
@@ -42,9 +44,11 @@ install(CODE "
         POST_INCLUDE_REGEXES \"^${pwgen_qt_root}/\" \"^${pwgen_gcc_dlls}/\" \"^${pwgen_pthread_dlls}/\"
         POST_EXCLUDE_REGEXES \".*\"
     )
-    # What is left unresolved must be Windows' own.
+    # What is left unresolved must be Windows' own: a DLL that Wine, which
+    # implements Windows' DLLs, has as well.
     foreach(dll \${pwgen_missing})
-        if(NOT dll MATCHES \"^(advapi32|bcrypt|comdlg32|d3d9|d3d11|dwmapi|dwrite|dxgi|gdi32|imm32|kernel32|mpr|msvcrt|netapi32|ole32|oleaut32|setupapi|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|ws2_32|wtsapi32|authz|crypt32|winspool\\\\.drv|comctl32|d2d1|dcomp|ntdll|rpcrt4|secur32|cfgmgr32|dnsapi|iphlpapi|wldap32|normaliz|opengl32)\\\\.dll$\")
+        string(TOLOWER \"\${dll}\" name)
+        if(NOT EXISTS \"${PWGEN_WINDOWS_DLLS}/\${name}\")
             message(FATAL_ERROR \"No DLL found for \${dll}\")
         endif()
     endforeach()
