@@ -5,6 +5,7 @@ set(pwgen_objdump ${PWGEN_MINGW_TRIPLE}-objdump)
 # Windows' own DLLs, as Wine provides them: never shipped.
 set(PWGEN_WINDOWS_DLLS /usr/lib/x86_64-linux-gnu/wine/x86_64-windows CACHE PATH "Windows' own DLLs (Wine's)")
 find_program(PWGEN_OBJDUMP ${pwgen_objdump} REQUIRED)
+find_program(PWGEN_STRIP ${PWGEN_MINGW_TRIPLE}-strip REQUIRED)
 get_filename_component(pwgen_qt_root "${PWGEN_QT_MINGW}" REALPATH)
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
                 OUTPUT_VARIABLE pwgen_libstdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -54,6 +55,10 @@ install(CODE "
     endforeach()
     foreach(dll \${pwgen_found})
         file(INSTALL \${dll} DESTINATION \"\${CMAKE_INSTALL_PREFIX}\")
+        # Debian's MinGW runtime comes with its debugging symbols: 24 MB of libstdc++.
+        get_filename_component(name \${dll} NAME)
+        execute_process(COMMAND ${PWGEN_STRIP} --strip-unneeded \"\${CMAKE_INSTALL_PREFIX}/\${name}\"
+                        COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
 ")
 
@@ -83,6 +88,9 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # installs for all users when it gets them.
 file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in pwgen_nsis)
 string(REPLACE "RequestExecutionLevel admin" "RequestExecutionLevel user" pwgen_nsis "${pwgen_nsis}")
+# A 64-bit installer for 64-bit programs: it runs wherever they do, and on a
+# Wine without 32-bit support too.
+string(REPLACE "  ;Set compression" "  Target amd64-unicode\n\n  ;Set compression" pwgen_nsis "${pwgen_nsis}")
 string(REPLACE "SetShellVarContext all" "SetShellVarContext current" pwgen_nsis "${pwgen_nsis}")
 file(WRITE ${CMAKE_BINARY_DIR}/packaging/nsis/NSIS.template.in "${pwgen_nsis}")
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_BINARY_DIR}/packaging/nsis)

@@ -209,7 +209,7 @@ class Packages(unittest.TestCase):
                     prefix.glob("drive_c/users/*/AppData/Local/Programs/Passwortgenerator"), None))
                 self.assertTrue((folder / "passwortgenerator.exe").exists())
                 links = list(prefix.glob("drive_c/users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/"
-                                         "Passwortgenerator/*.lnk"))
+                                         "Passwort-Generator/*.lnk"))
                 self.assertIn("Passwort-Generator.lnk", [link.name for link in links])
 
                 s.reg("delete", KEY, "/f", check=False)
@@ -219,7 +219,9 @@ class Packages(unittest.TestCase):
                 self.assertEqual(s.stored(), dwords(DEFAULTS))
 
                 # The uninstaller takes the program and leaves the settings.
-                subprocess.run(["wine", str(folder / "Uninstall.exe"), "/S", f"_?={folder}"], env=s.env,
+                # In place (_?=): it ends when it is done, and keeps only itself.
+                windows_folder = "C:\\" + str(folder.relative_to(prefix / "drive_c")).replace("/", "\\")
+                subprocess.run(["wine", str(folder / "Uninstall.exe"), "/S", f"_?={windows_folder}"], env=s.env,
                                capture_output=True, timeout=PREFIX_WAIT)
                 wait_until("the program to be gone", lambda: not (folder / "passwortgenerator.exe").exists())
                 self.assertEqual(s.stored(), dwords(DEFAULTS))
