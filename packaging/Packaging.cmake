@@ -1,4 +1,10 @@
 # Installing the programs and building the Debian package: cpack -G DEB.
+# On Windows: a zip and an installer instead.
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake)
+    return()
+endif()
+
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/Gzip.cmake)
 

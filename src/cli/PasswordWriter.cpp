@@ -1,10 +1,10 @@
 #include "cli/PasswordWriter.h"
 
 #include "generator/Composition.h"
+#include "generator/WipeMemory.h"
 
 #include <cerrno>
 #include <string>
-#include <string.h>
 #include <unistd.h>
 
 namespace {
@@ -35,7 +35,7 @@ WriteResult writeAll(int fd, const std::string &block)
 void wipeBuffer(std::string &buffer)
 {
     buffer.resize(buffer.capacity());
-    ::explicit_bzero(buffer.data(), buffer.size());
+    wipeMemory(buffer.data(), buffer.size());
 }
 
 WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_t count,

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/GermanParserTexts.h"
 #include "cli/PasswordWriter.h"
+#include "cli/StandardStreams.h"
 #include "generator/GermanSystemError.h"
 #include "generator/RandomUnavailable.h"
 #include "generator/SystemRandomSource.h"
@@ -9,36 +10,15 @@
 
 #include <QCoreApplication>
 
-#include <csignal>
 #include <cstdio>
 #include <cerrno>
 #include <exception>
-#include <fcntl.h>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
 constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
-
-// Opens /dev/null at each of the standard descriptors that is closed, so that
-// no file opened later (by Qt, say) gets one of their numbers and is written
-// to as output. True when standard output was closed.
-bool openStandardDescriptors()
-{
-    bool outputClosed = false;
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-            continue;
-        // The lowest free number: this one, as those below it are open.
-        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-        if (opened != fd)
-            std::_Exit(exitFailure); // nothing to report it on
-        outputClosed = outputClosed || fd == STDOUT_FILENO;
-    }
-    return outputClosed;
-}
 
 // False with errno set when the text did not reach the stream.
 bool printLine(std::FILE *stream, const QString &text)
@@ -75,9 +55,8 @@ int main(int argc, char *argv[])
 {
     // Before any password exists; a failure leaves the program as it was, usable.
     disableCoreDumps();
-    const bool outputClosed = openStandardDescriptors();
-    // A reader that goes away (| head -1) shows up as EPIPE and ends the output quietly.
-    std::signal(SIGPIPE, SIG_IGN);
+    const bool outputClosed = openStandardStreams();
+    prepareOutput();
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("passwortgenerator-cli"));
@@ -114,7 +93,7 @@ int main(int argc, char *argv[])
 
     try {
         SystemRandomSource random;
-        const WriteResult result = writePasswords(STDOUT_FILENO, command.settings,
+        const WriteResult result = writePasswords(standardOutput(), command.settings,
                                                   command.settings.count, random);
         if (result.outcome == WriteResult::Outcome::Failed)
             return outputFailed(result.error);

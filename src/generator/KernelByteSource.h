@@ -2,7 +2,7 @@
 
 #include "generator/ByteSource.h"
 
-// The kernel's CSPRNG (getrandom). It keeps no state, so one object serves everyone.
+// The kernel's CSPRNG (getrandom; on Windows BCryptGenRandom). It keeps no state, so one object serves everyone.
 class KernelByteSource final : public ByteSource
 {
 public:

@@ -1,6 +1,7 @@
 #include "generator/SystemRandomSource.h"
 
 #include "generator/RandomUnavailable.h"
+#include "generator/WipeMemory.h"
 
 #include <stdexcept>
 #include <string.h>
@@ -62,6 +63,6 @@ void SystemRandomSource::refill()
 
 void SystemRandomSource::wipe()
 {
-    ::explicit_bzero(m_buffer.data(), m_buffer.size());
-    ::explicit_bzero(static_cast<void *>(&m_word), sizeof m_word);
+    wipeMemory(m_buffer.data(), m_buffer.size());
+    wipeMemory(static_cast<void *>(&m_word), sizeof m_word);
 }

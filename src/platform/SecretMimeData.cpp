@@ -1,5 +1,7 @@
 #include "platform/SecretMimeData.h"
 
+#include "platform/ClipboardHistory.h"
+
 #include <QMimeData>
 #include <QString>
 
@@ -8,5 +10,6 @@ QMimeData *secretMimeData(const QString &text)
     auto *data = new QMimeData;
     data->setText(text);
     data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    keepOutOfClipboardHistory(data);
     return data;
 }

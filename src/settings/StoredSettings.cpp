@@ -2,6 +2,7 @@
 
 #include "settings/Settings.h"
 #include "store/Registry.h"
+#include "store/RegistryDiagnosis.h"
 
 #include <stdexcept>
 
@@ -42,11 +43,11 @@ RegistryStoreFile::State loadReadOnly(const Apply &apply, const QString &storePa
 {
     Registry registry(storePath);
     if (!registry.openKeyReadOnly(keyPath)) {
-        // The accessor does not say why; the file does.
-        return RegistryStoreFile(storePath).load().state;
+        // The accessor does not say why; the store does.
+        return diagnoseMissingKey(storePath, keyPath);
     }
     applyStored(registry, apply);
-    return RegistryStoreFile::State::Valid;
+    return std::nullopt;
 }
 
 void save(const PasswordSettings &settings, const QString &storePath)
@@ -74,19 +75,18 @@ StartValues startValues(const QString &storePath)
         setting.set(settings, setting.window.clamp(value));
     };
     try {
-        switch (loadReadOnly(keepInRange, storePath)) {
-        case RegistryStoreFile::State::Damaged:
+        switch (loadReadOnly(keepInRange, storePath).value_or(RegistryMiss::Absent)) {
+        case RegistryMiss::Damaged:
             result.warning = QStringLiteral("Die gespeicherten Einstellungen in „%1“ sind beschädigt; "
                                             "es gelten die Anfangswerte.")
                                  .arg(storePath);
             break;
-        case RegistryStoreFile::State::Unreadable:
+        case RegistryMiss::Unreadable:
             result.warning = QStringLiteral("Die gespeicherten Einstellungen in „%1“ sind nicht lesbar; "
                                             "es gelten die Anfangswerte.")
                                  .arg(storePath);
             break;
-        case RegistryStoreFile::State::Missing:
-        case RegistryStoreFile::State::Valid:
+        case RegistryMiss::Absent:
             break;
         }
     } catch (const std::runtime_error &error) {

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "settings/Settings.h"
-#include "store/RegistryStoreFile.h"
+#include "store/RegistryDiagnosis.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 struct Setting;
 
@@ -40,9 +41,8 @@ using Apply = std::function<void(const Setting &setting, int value)>;
 bool load(const Apply &apply, const QString &storePath = defaultStorePath());
 
 // As load, but opens the key for reading only and never creates or writes
-// anything. Returns the state of the store file: a file without the key is
-// Valid, and nothing is applied.
-RegistryStoreFile::State loadReadOnly(const Apply &apply, const QString &storePath = defaultStorePath());
+// anything. Returns why nothing was read, or nothing when the key was read.
+std::optional<RegistryMiss> loadReadOnly(const Apply &apply, const QString &storePath = defaultStorePath());
 
 // Writes every value, creating the key when it is missing; a store that
 // cannot be created at all is passed over quietly, while a fault that may pass

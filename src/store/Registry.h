@@ -5,15 +5,18 @@
 
 #include <memory>
 
-// The current user's registry, kept in a registry-export text file.
+// The current user's registry: on Windows the registry itself
+// (RegistryWin32.cpp), elsewhere kept in a registry-export text file.
 // Like the Windows accessor it stands in for, it holds at most one open key;
 // reads and writes address that key, and releasing it closes the key.
 class Registry
 {
 public:
-    // The store of the current user: $XDG_CONFIG_HOME/Korvel/vostraline.reg.
+    // The store of the current user: $XDG_CONFIG_HOME/Korvel/vostraline.reg,
+    // on Windows HKEY_CURRENT_USER.
     Registry();
-    // A store at another place, for tools and tests.
+    // A store at another place, for tools and tests; on Windows a key below
+    // HKEY_CURRENT_USER that stands in for it (see RegistryRoot).
     explicit Registry(const QString &storePath);
     ~Registry();
     Registry(const Registry &) = delete;

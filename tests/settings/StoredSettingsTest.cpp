@@ -122,7 +122,7 @@ TEST_F(StoredSettingsTest, NoKeyLoadsNothingAndCreatesNothing)
 {
     RecordingTarget target;
     EXPECT_FALSE(StoredSettings::load(target.apply(), path()));
-    EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), RegistryStoreFile::State::Missing);
+    EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), RegistryMiss::Absent);
     EXPECT_TRUE(target.applied.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path()));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(path()).path()));
@@ -137,10 +137,10 @@ TEST_F(StoredSettingsTest, ReadOnlyLoadTellsWhyItReadNothing)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("Laenge=12\n"); // not a registry export
     }
-    EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), RegistryStoreFile::State::Damaged);
+    EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), RegistryMiss::Damaged);
     ASSERT_TRUE(QFile::remove(path()));
     ASSERT_TRUE(QDir().mkdir(path())); // a folder in the file's place
-    EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), RegistryStoreFile::State::Unreadable);
+    EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), RegistryMiss::Unreadable);
     EXPECT_TRUE(target.applied.isEmpty());
 }
 
@@ -159,7 +159,7 @@ TEST_F(StoredSettingsTest, WhatASaveWroteLoadsAsItWas)
     StoredSettings::save(saved, path());
     PasswordSettings loaded;
     const auto into = [&loaded](const Setting &setting, int value) { setting.set(loaded, value); };
-    ASSERT_EQ(StoredSettings::loadReadOnly(into, path()), RegistryStoreFile::State::Valid);
+    ASSERT_EQ(StoredSettings::loadReadOnly(into, path()), std::nullopt);
     EXPECT_EQ(loaded, saved);
 }
 

@@ -1,0 +1,98 @@
+# The Windows programs with the DLLs they need, as a zip and as an NSIS
+# installer (cpack -G ZIP / -G NSIS). The DLLs are found from the programs'
+# imports (objdump), and from those of the Qt plugins that Qt loads by name.
+set(pwgen_objdump ${PWGEN_MINGW_TRIPLE}-objdump)
+# Windows' own DLLs, as Wine provides them: never shipped.
+set(PWGEN_WINDOWS_DLLS /usr/lib/x86_64-linux-gnu/wine/x86_64-windows CACHE PATH "Windows' own DLLs (Wine's)")
+find_program(PWGEN_OBJDUMP ${pwgen_objdump} REQUIRED)
+find_program(PWGEN_STRIP ${PWGEN_MINGW_TRIPLE}-strip REQUIRED)
+get_filename_component(pwgen_qt_root "${PWGEN_QT_MINGW}" REALPATH)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
+                OUTPUT_VARIABLE pwgen_libstdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libwinpthread-1.dll
+                OUTPUT_VARIABLE pwgen_winpthread OUTPUT_STRIP_TRAILING_WHITESPACE)
+get_filename_component(pwgen_gcc_dlls "${pwgen_libstdcxx}" DIRECTORY)
+get_filename_component(pwgen_pthread_dlls "${pwgen_winpthread}" DIRECTORY)
+get_filename_component(pwgen_pthread_dlls "${pwgen_pthread_dlls}" REALPATH)
+
+install(TARGETS passwortgenerator passwortgenerator-cli
+        RUNTIME DESTINATION .)
+# The platform and the native style: Qt looks for them beside the program.
+set(pwgen_plugins
+    platforms/qwindows.dll
+    styles/qwindowsvistastyle.dll
+)
+foreach(plugin ${pwgen_plugins})
+    get_filename_component(dir ${plugin} DIRECTORY)
+    install(FILES ${pwgen_qt_root}/plugins/${plugin} DESTINATION ${dir})
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME copyright.txt)
+
+# Walks the imports of the programs and the plugins, recursively; Windows'
+# own DLLs stay out.
+install(CODE "
+    set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
+    set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
+    set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND ${PWGEN_OBJDUMP})
+    file(GET_RUNTIME_DEPENDENCIES
+        EXECUTABLES \"$<TARGET_FILE:passwortgenerator>\" \"$<TARGET_FILE:passwortgenerator-cli>\"
+        MODULES \"${pwgen_qt_root}/plugins/platforms/qwindows.dll\"
+                \"${pwgen_qt_root}/plugins/styles/qwindowsvistastyle.dll\"
+        DIRECTORIES \"${pwgen_qt_root}/bin\" \"${pwgen_gcc_dlls}\" \"${pwgen_pthread_dlls}\"
+        RESOLVED_DEPENDENCIES_VAR pwgen_found
+        UNRESOLVED_DEPENDENCIES_VAR pwgen_missing
+        PRE_EXCLUDE_REGEXES \"^api-ms-\" \"^ext-ms-\"
+        POST_INCLUDE_REGEXES \"^${pwgen_qt_root}/\" \"^${pwgen_gcc_dlls}/\" \"^${pwgen_pthread_dlls}/\"
+        POST_EXCLUDE_REGEXES \".*\"
+    )
+    # What is left unresolved must be Windows' own: a DLL that Wine, which
+    # implements Windows' DLLs, has as well.
+    foreach(dll \${pwgen_missing})
+        string(TOLOWER \"\${dll}\" name)
+        if(NOT EXISTS \"${PWGEN_WINDOWS_DLLS}/\${name}\")
+            message(FATAL_ERROR \"No DLL found for \${dll}\")
+        endif()
+    endforeach()
+    foreach(dll \${pwgen_found})
+        file(INSTALL \${dll} DESTINATION \"\${CMAKE_INSTALL_PREFIX}\")
+        # Debian's MinGW runtime comes with its debugging symbols: 24 MB of libstdc++.
+        get_filename_component(name \${dll} NAME)
+        execute_process(COMMAND ${PWGEN_STRIP} --strip-unneeded \"\${CMAKE_INSTALL_PREFIX}/\${name}\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+")
+
+set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_PACKAGE_NAME passwortgenerator)
+set(CPACK_PACKAGE_VENDOR Korvel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME passwortgenerator-${PROJECT_VERSION}-windows-x64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Passwortgenerator)
+# The installer's own record; never the program's settings key
+# (Software\Korvel\vostraline), which the uninstaller would otherwise remove.
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Passwortgenerator-Installation)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Passwort-Generator")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/packaging/copyright)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_NSIS_PACKAGE_NAME "Passwort-Generator")
+set(CPACK_NSIS_DISPLAY_NAME "Passwort-Generator")
+set(CPACK_NSIS_INSTALLED_ICON_NAME passwortgenerator.exe)
+set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/data/icons/passwortgenerator.ico)
+set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/data/icons/passwortgenerator.ico)
+set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
+set(CPACK_PACKAGE_EXECUTABLES passwortgenerator "Passwort-Generator")
+set(CPACK_NSIS_MODIFY_PATH OFF)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+
+# A per-user installer: CMake's template asks for administrator rights and
+# installs for all users when it gets them.
+file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in pwgen_nsis)
+string(REPLACE "RequestExecutionLevel admin" "RequestExecutionLevel user" pwgen_nsis "${pwgen_nsis}")
+# A 64-bit installer for 64-bit programs: it runs wherever they do, and on a
+# Wine without 32-bit support too.
+string(REPLACE "  ;Set compression" "  Target amd64-unicode\n\n  ;Set compression" pwgen_nsis "${pwgen_nsis}")
+string(REPLACE "SetShellVarContext all" "SetShellVarContext current" pwgen_nsis "${pwgen_nsis}")
+file(WRITE ${CMAKE_BINARY_DIR}/packaging/nsis/NSIS.template.in "${pwgen_nsis}")
+list(PREPEND CMAKE_MODULE_PATH ${CMAKE_BINARY_DIR}/packaging/nsis)
+
+include(CPack)

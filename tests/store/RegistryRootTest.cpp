@@ -1,0 +1,50 @@
+#include "store/RegistryRoot.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+struct RootCase
+{
+    const char *place;
+    bool valid;
+    const char *keyBelow; // where "\Software\Korvel\vostraline" lies below HKEY_CURRENT_USER
+};
+
+void PrintTo(const RootCase &c, std::ostream *os)
+{
+    *os << '"' << c.place << '"';
+}
+
+class RegistryRootTest : public ::testing::TestWithParam<RootCase>
+{
+};
+
+TEST_P(RegistryRootTest, PlacesTheKeyBelowTheCurrentUser)
+{
+    const RootCase &c = GetParam();
+    const RegistryRoot root(QString::fromUtf8(c.place));
+    EXPECT_EQ(root.isValid(), c.valid);
+    if (c.valid) {
+        EXPECT_EQ(root.below(u"\\Software\\Korvel\\vostraline"_s), QString::fromUtf8(c.keyBelow));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, RegistryRootTest, ::testing::Values(
+    RootCase{"HKEY_CURRENT_USER", true, "Software\\Korvel\\vostraline"},
+    RootCase{"hkey_current_user\\", true, "Software\\Korvel\\vostraline"},
+    RootCase{"HKEY_CURRENT_USER\\Software\\Tests\\7", true, "Software\\Tests\\7\\Software\\Korvel\\vostraline"},
+    RootCase{"HKEY_CURRENT_USER\\\\Software\\\\Tests\\", true, "Software\\Tests\\Software\\Korvel\\vostraline"},
+    RootCase{"HKEY_LOCAL_MACHINE", false, ""},
+    RootCase{"HKEY_CURRENT_USERS", false, ""},
+    RootCase{"", false, ""},
+    RootCase{"/home/anna/.config/Korvel/vostraline.reg", false, ""}));
+
+TEST(RegistryRootPathTest, TheRootItselfAndDoubledSeparators)
+{
+    const RegistryRoot user(u"HKEY_CURRENT_USER"_s);
+    EXPECT_EQ(user.below(QString()), QString());
+    const RegistryRoot test(u"HKEY_CURRENT_USER\\Software\\Tests"_s);
+    EXPECT_EQ(test.below(QString()), u"Software\\Tests"_s);
+    EXPECT_EQ(test.below(u"a\\\\b\\"_s), u"Software\\Tests\\a\\b"_s);
+}

@@ -1,0 +1,248 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the Windows program under Wine, as a user meets it.
+
+One X server (Xvfb with openbox) and one Wine prefix of the test's own; the
+program runs through the build's wine-run, the test types with xdotool, reads
+the clipboard with xclip (Wine bridges it to X11) and reads and seeds the
+registry with `wine reg`. Every wait is a poll with a time limit.
+
+    wine_e2e.py --program PATH --wine-run PATH [--output-dir DIR] [unittest arguments]
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+from e2e_support import DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, password_pattern, wait_until  # noqa: E402
+import window_e2e  # noqa: E402
+
+PROGRAM = None
+WINE_RUN = None
+OUTPUT_DIR = None
+PACKAGES = None  # (cpack, build folder)
+KEY = r"HKCU\Software\Korvel\vostraline"
+# The first start of a fresh prefix takes a while on a loaded machine.
+PREFIX_WAIT = 180.0
+
+
+class WineSession(window_e2e.Session):
+    """An X server with openbox, and a Wine prefix of its own on that display."""
+
+    def __init__(self):
+        super().__init__()
+        self.env["WINEPREFIX"] = str(self.dir / "prefix")
+        try:
+            # The prefix made once, with the display already there for its desktop process.
+            subprocess.run([WINE_RUN, "wineboot", "-i"], env=self.env, capture_output=True, timeout=PREFIX_WAIT,
+                           check=True)
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        # The prefix's server and the processes it serves, before the folder goes.
+        if "WINEPREFIX" in self.env:
+            subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=WAIT)
+            subprocess.run(["wineserver", "-w"], env=self.env, capture_output=True, timeout=WAIT)
+        super().close()
+
+    def start_program(self, program=None):
+        if program:
+            # Wine alone: the program finds the DLLs that it brought
+            return self._start(["wine", str(program)], "program")
+        return self._start([WINE_RUN, PROGRAM], "program")
+
+    def reg(self, *argv, check=True):
+        result = subprocess.run([WINE_RUN, "reg", *argv], env=self.env, capture_output=True, timeout=WAIT)
+        if check and result.returncode != 0:
+            raise AssertionError(f"reg {' '.join(argv)} failed: {result.stdout!r} {result.stderr!r}")
+        return result
+
+    def stored(self):
+        """The key's values as name -> (type, data), as `reg query` shows them; None without the key."""
+        result = self.reg("query", KEY, check=False)
+        if result.returncode != 0:
+            return None
+        values = {}
+        for line in result.stdout.decode("utf-8", "replace").splitlines():
+            found = re.fullmatch(r"\s+(\S+)\s+(REG_\w+)\s*(.*?)\s*", line)
+            if found:
+                values[found[1]] = (found[2], found[3])
+        return values
+
+    def seed(self, values):
+        """values: name -> (type, data) for `reg add`; the key made anew."""
+        self.reg("delete", KEY, "/f", check=False)
+        self.reg("add", KEY, "/f")
+        for name, (kind, data) in values.items():
+            self.reg("add", KEY, "/v", name, "/t", kind, "/d", data, "/f")
+
+
+def dwords(values):
+    return {name: ("REG_DWORD", f"0x{number:x}") for name, number in values.items()}
+
+
+class WineWindow(unittest.TestCase):
+    maxDiff = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.s = WineSession()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.s.close()
+
+    def start(self):
+        program = self.s.start_program()
+        window = self.s.wait_window(MAIN_TITLE, program)
+        return program, window
+
+    def close_window(self, window, program):
+        code = self.s.close_politely(window, program)
+        self.assertEqual(code, 0, "exit code after a polite close; it said:\n" + self.s.program_log())
+
+    def test_1_first_start_list_run_and_close(self):
+        s = self.s
+        s.reg("delete", KEY, "/f", check=False)
+        program, window = self.start()
+        if OUTPUT_DIR:
+            s.screenshot(Path(OUTPUT_DIR) / "wine-first-start.png")
+        password = s.wait_selection("the start-up password on the clipboard", lambda t: t != "")
+        self.assertRegex(password, "^" + password_pattern(8).pattern + "$")
+        self.assertIsNone(s.stored(), "no key before the first close")
+
+        start_size = wait_until("the window's size", lambda: s.outer_size(window))
+        # The count typed: the window grows by 16 pixels a line past the first.
+        s.key("Tab", "Tab", "ctrl+a")
+        s.type("5")
+        grown = wait_until("the window to grow", lambda: s.outer_size(window),
+                           lambda size: size and size[1] == start_size[1] + 73)
+        self.assertEqual(grown[0], start_size[0])
+        # The length widens it by 5 pixels a character past ten.
+        s.key("shift+Tab", "shift+Tab", "ctrl+a")
+        s.type("20")
+        wait_until("the window to widen", lambda: s.outer_size(window),
+                   lambda size: size == (start_size[0] + 40, grown[1]))
+        if OUTPUT_DIR:
+            s.screenshot(Path(OUTPUT_DIR) / "wine-list.png")
+
+        # Enter makes the list, which leaves the clipboard alone.
+        s.key("Return")
+        s.key(*["Tab"] * 7, "ctrl+a", "ctrl+c")
+        listed = s.wait_selection("five lines copied from the list", lambda t: t.count("\n") == 4 and t != password)
+        for line in listed.split("\n"):
+            self.assertRegex(line.strip("\r"), "^" + password_pattern(20).pattern + "$")
+
+        self.close_window(window, program)
+        self.assertEqual(s.stored(), dwords({**DEFAULTS, "Laenge": 20, "Anzahl": 5}))
+
+    def test_2_faulty_values_are_reported_before_the_window(self):
+        s = self.s
+        good = {"Laenge": ("REG_DWORD", "12"), "zahlen": ("REG_DWORD", "2"), "Anzahl": ("REG_DWORD", "1"),
+                "Sonderzeichen": ("REG_DWORD", "0"), "GrosserAnfang": ("REG_DWORD", "0"),
+                "zahlAnfang": ("REG_DWORD", "0")}
+        cases = [
+            # name, change to the stored values, length shown, values saved at the next close
+            ("zahlen a short text", {"zahlen": ("REG_SZ", "2")}, "12", {**DEFAULTS, "Laenge": 12}),
+            ("Anzahl missing", {"Anzahl": None}, "12", {**DEFAULTS, "Laenge": 12, "zahlen": 2}),
+            ("Laenge a 64-bit number", {"Laenge": ("REG_QWORD", "12")}, "8", DEFAULTS),
+        ]
+        for name, change, length, saved in cases:
+            with self.subTest(name):
+                s.seed({k: v for k, v in {**good, **change}.items() if v is not None})
+                program = s.start_program()
+                s.wait_window(ERROR_BOX_TITLE, program)
+                self.assertEqual(s.visible_windows(MAIN_TITLE), [], "the error box comes before the window")
+                if OUTPUT_DIR:
+                    s.screenshot(Path(OUTPUT_DIR) / f"wine-error-{name.split()[0]}.png")
+                s.key("Return")
+                window = s.wait_window(MAIN_TITLE, program)
+                s.key("ctrl+c")  # the length field, focused with its text selected
+                s.wait_selection("the length as loaded", lambda t: t == length)
+                self.close_window(window, program)
+                self.assertEqual(s.stored(), dwords(saved))
+
+
+class Packages(unittest.TestCase):
+    """The zip and the installer, made by CPack, in a fresh prefix."""
+
+    def test_zip_and_installer(self):
+        if not PACKAGES:
+            self.fail("--packages CPACK BUILD_DIR is needed")
+        cpack, build = PACKAGES
+        with tempfile.TemporaryDirectory(prefix="pwgen-packages-") as out:
+            out = Path(out)
+            made = subprocess.run([cpack, "-G", "ZIP;NSIS", "-B", str(out)], cwd=build, capture_output=True,
+                                  text=True, timeout=600)
+            self.assertEqual(made.returncode, 0, made.stdout + made.stderr)
+            archive = next(out.glob("passwortgenerator-*-windows-x64.zip"))
+            installer = next(out.glob("passwortgenerator-*-windows-x64.exe"))
+            print(f"zip: {archive.stat().st_size} bytes, installer: {installer.stat().st_size} bytes", file=sys.stderr)
+
+            with zipfile.ZipFile(archive) as z:
+                names = {name.split("/", 1)[1] for name in z.namelist() if "/" in name}
+                z.extractall(out / "unzipped")
+            for needed in ("passwortgenerator.exe", "passwortgenerator-cli.exe", "Qt6Core.dll", "Qt6Gui.dll",
+                           "Qt6Widgets.dll", "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
+                           "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll"):
+                self.assertIn(needed, names)
+            self.assertNotIn("Qt6Test.dll", names, "only what the programs import")
+
+            with WineSession() as s:
+                cli = next((out / "unzipped").glob("*/passwortgenerator-cli.exe"))
+                ran = subprocess.run(["wine", str(cli), "--version"], env=s.env, capture_output=True, timeout=WAIT * 2)
+                self.assertEqual(ran.stdout.decode().strip(), "passwortgenerator-cli 1.0.0", ran.stderr.decode())
+
+                installed = subprocess.run(["wine", str(installer), "/S"], env=s.env, capture_output=True,
+                                           timeout=PREFIX_WAIT)
+                self.assertEqual(installed.returncode, 0, installed.stderr.decode(errors="replace"))
+                prefix = Path(s.env["WINEPREFIX"])
+                folder = wait_until("the installed program", lambda: next(
+                    prefix.glob("drive_c/users/*/AppData/Local/Programs/Passwortgenerator"), None))
+                self.assertTrue((folder / "passwortgenerator.exe").exists())
+                links = list(prefix.glob("drive_c/users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/"
+                                         "Passwort-Generator/*.lnk"))
+                self.assertIn("Passwort-Generator.lnk", [link.name for link in links])
+
+                s.reg("delete", KEY, "/f", check=False)
+                program = s.start_program(folder / "passwortgenerator.exe")
+                window = s.wait_window(MAIN_TITLE, program)
+                self.assertEqual(s.close_politely(window, program), 0, s.program_log())
+                self.assertEqual(s.stored(), dwords(DEFAULTS))
+
+                # The uninstaller takes the program and leaves the settings.
+                # In place (_?=): it ends when it is done, and keeps only itself.
+                windows_folder = "C:\\" + str(folder.relative_to(prefix / "drive_c")).replace("/", "\\")
+                subprocess.run(["wine", str(folder / "Uninstall.exe"), "/S", f"_?={windows_folder}"], env=s.env,
+                               capture_output=True, timeout=PREFIX_WAIT)
+                wait_until("the program to be gone", lambda: not (folder / "passwortgenerator.exe").exists())
+                self.assertEqual(s.stored(), dwords(DEFAULTS))
+
+
+def main():
+    global PROGRAM, WINE_RUN, OUTPUT_DIR, PACKAGES
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True, help="the built passwortgenerator.exe")
+    parser.add_argument("--wine-run", required=True, help="the build's wine-run")
+    parser.add_argument("--output-dir", help="where the screenshots go")
+    parser.add_argument("--packages", nargs=2, metavar=("CPACK", "BUILD_DIR"), help="make and test the packages")
+    args, rest = parser.parse_known_args()
+    PACKAGES = args.packages
+    PROGRAM = os.path.abspath(args.program)
+    WINE_RUN = os.path.abspath(args.wine_run)
+    OUTPUT_DIR = args.output_dir
+    if OUTPUT_DIR:
+        os.makedirs(OUTPUT_DIR, exist_ok=True)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
