@@ -39,7 +39,7 @@ bool load(const Apply &apply, const QString &storePath)
     return true;
 }
 
-RegistryStoreFile::State loadReadOnly(const Apply &apply, const QString &storePath)
+std::optional<RegistryMiss> loadReadOnly(const Apply &apply, const QString &storePath)
 {
     Registry registry(storePath);
     if (!registry.openKeyReadOnly(keyPath)) {
