@@ -113,8 +113,11 @@ bool SecretClipboard::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     const bool press = type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::TouchBegin;
-    // The press reaches the window first, then each widget on its way: once is enough.
-    if (press && m_pending && m_focusSeen && !m_queued && watched->isWindowType()) {
+    // The press reaches the window first, then each widget on its way: once is
+    // enough. A key press can come before Qt reports the focus it came with.
+    if (press && watched->isWindowType())
+        m_focusSeen = true;
+    if (press && m_pending && !m_queued && watched->isWindowType()) {
         m_queued = true;
         // After the press has been handled, with its serial still the latest.
         QMetaObject::invokeMethod(this, &SecretClipboard::copyAgain, Qt::QueuedConnection);
