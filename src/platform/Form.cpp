@@ -151,6 +151,10 @@ void Form::followFrame()
     if (!m_shownOnce)
         return;
     const QMargins frame = frameMargins();
+    // A window manager keeps the frame of a window it has framed: no frame read
+    // after one is a read while the window is being moved.
+    if (frame.isNull() && !m_knownFrame.isNull())
+        return;
     if (frame != m_knownFrame) {
         // The window manager has framed the window: the outer size asked for
         // includes that frame, so the client shrinks by it. Framing is part of

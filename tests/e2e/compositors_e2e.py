@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end tests of the window program under the Wayland compositors of
 the common desktops, each nested in an X server of its own (Xvfb): mutter
-(GNOME). The test types with xdotool into the compositor's window, which
+(GNOME) and weston. The test types with xdotool into the compositor's window, which
 hands the keys on to the focused client, and reads the clipboard with
 wl-paste. The program's Wayland traffic (WAYLAND_DEBUG) tells when its window
 has the keyboard focus.
@@ -94,6 +94,16 @@ class NestedSession(ProcessSession):
         self.wait_focus(program)
         return program
 
+    def has_focus(self):
+        """Whether the compositor's last word on the keyboard focus gave it to the program."""
+        events = re.findall(r"wl_keyboard@\d+\.(enter|leave)\(", self.program_log())
+        return bool(events) and events[-1] == "enter"
+
+    def type_keys(self, *keys):
+        """Keys for the window, once it has the focus back from wl-paste, which takes it for a moment."""
+        wait_until("the window to have the keyboard focus", self.has_focus)
+        self.key(*keys)
+
     def focus_entries(self):
         return len(re.findall(r"wl_keyboard@\d+\.enter\(", self.program_log()))
 
@@ -116,10 +126,14 @@ def mutter():
 
 class CompositorTests:
     """The same steps under every compositor; a subclass names the compositor."""
+
     session = None  # a function that starts the compositor's session
+    closes_by_key = True  # the compositor closes the focused window at Alt+F4
 
     def close(self, s, program):
-        s.key("alt+F4")
+        if not self.closes_by_key:
+            return
+        s.type_keys("alt+F4")
         try:
             code = program.wait(timeout=WAIT)
         except subprocess.TimeoutExpired:
@@ -129,20 +143,21 @@ class CompositorTests:
     def test_start_up_copy_after_the_first_key_and_the_save_at_close(self):
         with type(self).session() as s:
             program = s.start_program()
-            s.key("shift")
+            s.type_keys("shift")
             password = s.wait_clipboard("the start-up password", lambda t: t != "")
             self.assertRegex(password, "^" + password_pattern(8).pattern + "$")
-            s.key("ctrl+a", "1", "2", "Return")
+            s.type_keys("ctrl+a", "1", "2", "Return")
             made = s.wait_clipboard("Enter's password", lambda t: t != password)
             self.assertRegex(made, "^" + password_pattern(12).pattern + "$")
             self.assertFalse(store_file(s.config_home).exists())
             self.close(s, program)
-            self.assertEqual(read_store(s.config_home), dwords({**DEFAULTS, "Laenge": 12}))
+            if self.closes_by_key:
+                self.assertEqual(read_store(s.config_home), dwords({**DEFAULTS, "Laenge": 12}))
 
     def test_first_key_enter(self):
         with type(self).session() as s:
             program = s.start_program()
-            s.key("Return")
+            s.type_keys("Return")
             password = s.wait_clipboard("Enter's password", lambda t: t != "")
             self.assertRegex(password, "^" + password_pattern(8).pattern + "$")
             self.assertEqual(max(s.selections_per_serial().values()), 1, "one selection per input event")
@@ -151,17 +166,25 @@ class CompositorTests:
     def test_another_clients_copy_survives_a_key(self):
         with type(self).session() as s:
             program = s.start_program()
-            entries = s.focus_entries()
-            s.own_clipboard("von einem anderen")  # wl-paste takes the focus for a moment
-            s.wait_focus(program, entries + 1)
-            s.key("shift")
-            s.key("Tab")  # a second press and its handling, to be sure the first one's is through
+            s.own_clipboard("von einem anderen")
+            s.type_keys("shift")
+            s.type_keys("Tab")  # a second press and its handling, to be sure the first one's is through
             self.assertEqual(s.clipboard(), "von einem anderen")
             self.close(s, program)
 
 
+def weston():
+    return NestedSession(["weston", "--backend=x11-backend.so", f"--width={SCREEN[0]}", f"--height={SCREEN[1]}"],
+                         "weston")
+
+
 class Mutter(CompositorTests, unittest.TestCase):
     session = staticmethod(mutter)
+
+
+class Weston(CompositorTests, unittest.TestCase):
+    session = staticmethod(weston)
+    closes_by_key = False  # weston's desktop shell has no key that closes a window politely
 
 
 def main():
