@@ -116,7 +116,7 @@ void Form::firstShowing()
     if (m_firstShowingHandler)
         m_firstShowingHandler();
     centreOnScreen();
-    m_centring = true;
+    m_centreWithFrame = true;
     activateWindow();
     if (m_activeControl) {
         m_activeControl->setFocus(Qt::TabFocusReason);
@@ -125,60 +125,29 @@ void Form::firstShowing()
     }
 }
 
-QPoint Form::centredFramePosition() const
+void Form::centreOnScreen()
 {
     const QScreen *s = screen();
     if (!s)
-        return pos();
-    // The outer size asked for is the framed size, known before the window
-    // manager has framed the window.
-    const QSize outer = m_outerSize.isValid() ? m_outerSize : QSize(outerWidth(), outerHeight());
+        return;
     const QRect area = s->geometry();
-    return {area.left() + qMax(0, (area.width() - outer.width()) / 2),
-            area.top() + qMax(0, (area.height() - outer.height()) / 2)};
-}
-
-void Form::centreOnScreen()
-{
-    const QPoint at = centredFramePosition();
     const QMargins frame = frameMargins();
+    const int left = area.left() + qMax(0, (area.width() - outerWidth()) / 2);
+    const int top = area.top() + qMax(0, (area.height() - outerHeight()) / 2);
     // Placed by the client area, so that Qt's own idea of the frame does not matter.
-    setGeometry(at.x() + frame.left(), at.y() + frame.top(), width(), height());
+    setGeometry(left + frame.left(), top + frame.top(), width(), height());
 }
 
 void Form::followFrame()
 {
-    if (!m_shownOnce)
+    if (!m_shownOnce || frameMargins() == m_knownFrame)
         return;
-    const QMargins frame = frameMargins();
-    // A window manager keeps the frame of a window it has framed: no frame read
-    // after one is a read while the window is being moved.
-    if (frame.isNull() && !m_knownFrame.isNull())
-        return;
-    if (frame != m_knownFrame) {
-        // The window manager has framed the window: the outer size asked for
-        // includes that frame, so the client shrinks by it. Framing is part of
-        // the first showing: the window is to be centred with the frame.
-        if (m_outerSize.isValid())
-            applyOuterSize(m_outerSize);
-        m_centring = true;
-        m_centringTries = centringTries; // a frame read while it is being built was no frame to centre with
-    }
-    // Until the framed window has been seen centred at its size, every move and
-    // resize is checked: one asked for before the window manager reported an
-    // earlier one goes out with the position and size Qt last heard of, and
-    // can undo the centring.
-    const QWindow *window = windowHandle();
-    if (!m_centring || frame.isNull() || !window)
-        return;
-    const QSize outer = window->geometry().size().grownBy(frame);
-    if (window->framePosition() == centredFramePosition() && (!m_outerSize.isValid() || outer == m_outerSize)) {
-        m_centring = false;
-    } else if (m_centringTries > 0) {
-        --m_centringTries;
-        // The size as well: a late report of an earlier size is Qt's size now.
-        if (m_outerSize.isValid())
-            applyOuterSize(m_outerSize);
+    // The window manager has framed the window: the outer size asked for
+    // includes that frame, so the client shrinks by it.
+    if (m_outerSize.isValid())
+        applyOuterSize(m_outerSize);
+    if (m_centreWithFrame) {
+        m_centreWithFrame = false;
         centreOnScreen();
     }
 }

@@ -48,7 +48,6 @@ protected:
 
 private:
     void firstShowing();
-    QPoint centredFramePosition() const;
     void centreOnScreen();
     QMargins frameMargins() const;
     void applyOuterSize(QSize outer);
@@ -61,9 +60,5 @@ private:
     QSize m_outerSize;        // the size the window was last asked to take
     QMargins m_knownFrame;    // the frame the last size was computed with
     bool m_shownOnce = false;
-    bool m_centring = false;  // the first showing's centring is not yet seen done
-    // Corrections of the centring with one frame: enough for any window manager
-    // that honours them, few enough not to fight one that does not.
-    static constexpr int centringTries = 8;
-    int m_centringTries = centringTries;
+    bool m_centreWithFrame = false; // centre once more when the frame becomes known
 };

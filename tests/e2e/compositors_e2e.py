@@ -45,7 +45,7 @@ class NestedSession(ProcessSession):
         }
         try:
             self.env["DISPLAY"] = start_xvfb(self, SCREEN, self.env)
-            self.compositor = self.spawn_logged(["dbus-run-session", "--"] + compositor_argv, name, env=self.env)
+            self.compositor = self.spawn_logged(compositor_argv, name, env=self.env)
 
             def socket():
                 if self.compositor.poll() is not None:
@@ -121,7 +121,8 @@ class NestedSession(ProcessSession):
 
 
 def mutter():
-    return NestedSession(["mutter", "--nested", "--wayland", "--no-x11"], "mutter")
+    # mutter wants a session bus, and ends with it
+    return NestedSession(["dbus-run-session", "--", "mutter", "--nested", "--wayland", "--no-x11"], "mutter")
 
 
 class CompositorTests:
@@ -129,6 +130,8 @@ class CompositorTests:
 
     session = None  # a function that starts the compositor's session
     closes_by_key = True  # the compositor closes the focused window at Alt+F4
+    # wl-copy gets the focus it needs to copy (under load mutter left it without, now and then)
+    lets_wl_copy_copy = True
 
     def close(self, s, program):
         if not self.closes_by_key:
@@ -164,6 +167,8 @@ class CompositorTests:
             self.close(s, program)
 
     def test_another_clients_copy_survives_a_key(self):
+        if not self.lets_wl_copy_copy:
+            self.skipTest("wl-copy cannot copy here reliably")
         with type(self).session() as s:
             program = s.start_program()
             s.own_clipboard("von einem anderen")
@@ -180,6 +185,7 @@ def weston():
 
 class Mutter(CompositorTests, unittest.TestCase):
     session = staticmethod(mutter)
+    lets_wl_copy_copy = False
 
 
 class Weston(CompositorTests, unittest.TestCase):

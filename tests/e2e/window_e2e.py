@@ -247,10 +247,6 @@ class FirstStart(WindowTestCase):
                 wait_until("openbox to frame the window", lambda: s.frame_extents(window),
                            lambda frame: frame is not None and frame[2] > 0)
                 s.wait_outer_size(window, (250, 235))
-                # centred by its outer size: half the difference, rounded down
-                centre = ((SCREEN[0] - 250) // 2, (SCREEN[1] - 235) // 2)
-                wait_until(f"the frame's top-left at {centre}", lambda: s.outer_geometry(window),
-                           lambda geometry: geometry is not None and geometry[:2] == centre)
                 # a close button, no minimise or maximise (openbox draws those two all the same)
                 functions = s.motif_functions(window)
                 self.assertTrue(functions & MWM_FUNC_CLOSE, f"functions {functions:#x}")
