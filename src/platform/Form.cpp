@@ -2,13 +2,13 @@
 
 #include "platform/AltKeyFilter.h"
 #include "platform/ClientAreaLayout.h"
+#include "platform/DefaultButtonKey.h"
 #include "platform/ErrorReport.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -82,8 +82,8 @@ void Form::applyOuterSize(QSize outer)
 
 void Form::setDefaultButton(QPushButton *button)
 {
-    m_defaultButton = button;
     button->setDefault(true);
+    pressOnEnter(this, button);
 }
 
 void Form::setActiveControl(QWidget *control)
@@ -177,19 +177,6 @@ bool Form::event(QEvent *event)
         break;
     }
     return handled;
-}
-
-void Form::keyPressEvent(QKeyEvent *event)
-{
-    // Enter reaches the window only where the focused control has no use for it
-    // (the list keeps it for a new line); then it presses the default button.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const auto modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (enter && modifiers == Qt::NoModifier && m_defaultButton && m_defaultButton->isEnabled()) {
-        m_defaultButton->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void Form::closeEvent(QCloseEvent *event)

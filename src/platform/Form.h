@@ -29,6 +29,7 @@ public:
     void setOuterWidth(int width);
     void setOuterHeight(int height);
 
+    // Enter presses it from every control but a multi-line text field.
     void setDefaultButton(QPushButton *button);
     void setActiveControl(QWidget *control);
 
@@ -43,7 +44,6 @@ protected:
     bool event(QEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -54,7 +54,6 @@ private:
     void followFrame();
 
     ClientAreaLayout *m_clientArea;
-    QPushButton *m_defaultButton = nullptr;
     QWidget *m_activeControl = nullptr;
     std::function<void()> m_closeHandler;
     std::function<void()> m_firstShowingHandler;

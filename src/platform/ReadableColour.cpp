@@ -41,3 +41,23 @@ QColor readableTextColour(const QColor &preferred, const QPalette &palette)
     }
     return isDarkBackground(background) ? QColor(Qt::white) : QColor(Qt::black);
 }
+
+QColor boundaryColour(const QColor &background, const QColor &ink)
+{
+    const QColor bg = background.toRgb();
+    QColor far = ink.toRgb();
+    if (contrastRatio(far, bg) < boundaryContrast)
+        far = isDarkBackground(bg) ? QColor(Qt::white) : QColor(Qt::black);
+    // A little above the bound, so that rounding to 8 bits never falls under it.
+    constexpr double wanted = boundaryContrast + 0.1;
+    for (int step = 1; step < 20; ++step) {
+        const double share = step / 20.0; // of the ink
+        const QColor mixed = QColor::fromRgbF(bg.redF() + (far.redF() - bg.redF()) * share,
+                                              bg.greenF() + (far.greenF() - bg.greenF()) * share,
+                                              bg.blueF() + (far.blueF() - bg.blueF()) * share);
+        const QColor rounded(mixed.red(), mixed.green(), mixed.blue());
+        if (contrastRatio(rounded, bg) >= wanted)
+            return rounded;
+    }
+    return far;
+}

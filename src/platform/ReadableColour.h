@@ -19,3 +19,12 @@ bool isDarkBackground(const QColor &background);
 // else the first of the palette's link and window-text colours that does,
 // and black or white as the last resort.
 QColor readableTextColour(const QColor &preferred, const QPalette &palette);
+
+// The contrast that the boundary of a control needs against what is around it
+// (WCAG 2.1, non-text contrast).
+constexpr double boundaryContrast = 3.0;
+
+// The colour between ink and background nearest to the background that still
+// stands out from it by the boundary contrast: a quiet edge that is seen.
+// Black or white where even ink does not reach it.
+QColor boundaryColour(const QColor &background, const QColor &ink);

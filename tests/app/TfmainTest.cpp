@@ -7,12 +7,28 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStatusBar>
 
 #include <functional>
+
+// Takes every Return key press sent to the widgets it watches.
+class ReturnTaker : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // The window's controls, its keyboard, its runs, the sample and the clipboard.
 class TfmainTest : public OpenWindowTestCase
@@ -123,6 +139,46 @@ private slots:
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(w->counts->reinitialisations, before + (runs ? 1 : 0));
         QVERIFY(w->window->isVisible());
+    }
+
+    // GTK's platform theme makes check boxes and push buttons take Return as a
+    // key that presses them, and group boxes take the Return that a field
+    // ignored: the Return never travels up to the window.
+    void enterRunsErstellenWhereControlsAndGroupBoxesTakeTheReturn_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<QString>("listText");
+        for (const char *name : {"Edit1", "Edit2", "Edit3", "Ziel", "Gross", "nr", "Sonder", "create"})
+            QTest::newRow(name) << QString::fromLatin1(name) << 1 << QString();
+        QTest::newRow("pwliste") << "pwliste" << 0 << "a\nb";
+    }
+    void enterRunsErstellenWhereControlsAndGroupBoxesTakeTheReturn()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, runs);
+        QFETCH(QString, listText);
+        if (control == QLatin1String("pwliste"))
+            typeOver(w->field("Edit2"), QStringLiteral("2"));
+        ReturnTaker taker;
+        auto *target = w->window->findChild<QWidget *>(control);
+        for (const char *box : {"GroupBox1", "box1", "boxn"})
+            w->get(box)->installEventFilter(&taker);
+        if (!qobject_cast<QPlainTextEdit *>(target))
+            target->installEventFilter(&taker);
+        target->setFocus();
+        const int before = w->counts->reinitialisations;
+        const QString single = w->field("Ziel")->text();
+        QTest::keyClicks(target, control == QLatin1String("pwliste") ? QStringLiteral("a") : QString());
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::keyClicks(target, control == QLatin1String("pwliste") ? QStringLiteral("b") : QString());
+        QCOMPARE(w->counts->reinitialisations, before + runs);
+        if (listText.isEmpty()) {
+            QVERIFY(w->field("Ziel")->text() != single);
+            QCOMPARE(clipboardText(), w->field("Ziel")->text());
+        } else {
+            QCOMPARE(w->get<QPlainTextEdit>("pwliste")->toPlainText(), listText);
+        }
     }
 
     void enterInTheListStartsALine()

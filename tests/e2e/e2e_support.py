@@ -5,6 +5,7 @@ import atexit
 import ctypes
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -158,6 +159,30 @@ class ProcessSession:
             log.close()
         self.processes.append(process)
         return process
+
+
+def start_xvfb(session, screen, env):
+    """Starts an Xvfb of the session's on a free display; gives its name (":12")."""
+    read_end, write_end = os.pipe()
+    try:
+        session.spawn_logged(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{screen[0]}x{screen[1]}x24",
+                              "-nolisten", "tcp", "-noreset"], "xvfb", env=env, pass_fds=(write_end,))
+        os.close(write_end)
+        write_end = None
+        number = b""
+        deadline = time.monotonic() + WAIT
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read_end, 16) if ready else b""
+            if not chunk:
+                raise RuntimeError("Xvfb gave no display number: "
+                                   + (session.dir / "xvfb.log").read_text(errors="replace"))
+            number += chunk
+        return ":" + number.decode().strip()
+    finally:
+        os.close(read_end)
+        if write_end is not None:
+            os.close(write_end)
 
 
 # --- the store ------------------------------------------------------------

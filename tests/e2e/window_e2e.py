@@ -14,16 +14,14 @@ that a test starts is ended by its id when the test ends, passed or failed.
 import argparse
 import os
 import re
-import select
 import shlex
 import subprocess
 import sys
-import time
 import unittest
 from pathlib import Path
 
 from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, Pixels, ProcessSession, dwords, exit_status,
-                         ink_contrast, password_pattern, read_store, store_file, wait_until, write_store)
+                         ink_contrast, password_pattern, read_store, start_xvfb, store_file, wait_until, write_store)
 
 PROGRAM = None
 OUTPUT_DIR = None
@@ -81,26 +79,7 @@ class Session(ProcessSession):
         return self.spawn_logged(argv, log_name, env=self.env, **kwargs)
 
     def _start_x_server(self):
-        read_end, write_end = os.pipe()
-        try:
-            self._start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-                         "-nolisten", "tcp", "-noreset"], "xvfb", pass_fds=(write_end,))
-            os.close(write_end)
-            write_end = None
-            number = b""
-            deadline = time.monotonic() + WAIT
-            while not number.endswith(b"\n"):
-                ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-                chunk = os.read(read_end, 16) if ready else b""
-                if not chunk:
-                    raise RuntimeError("Xvfb gave no display number: "
-                                       + (self.dir / "xvfb.log").read_text(errors="replace"))
-                number += chunk
-            return ":" + number.decode().strip()
-        finally:
-            os.close(read_end)
-            if write_end is not None:
-                os.close(write_end)
+        return start_xvfb(self, SCREEN, self.env)
 
     # X tools, each bounded in time
     def x(self, *argv, check=True):
@@ -410,6 +389,35 @@ class Keyboard(WindowTestCase):
                 s.wait_selection("the list with a new empty line", lambda t: t == listed + "\n", selection="primary")
                 s.wait_outer_size(window, size)
                 self.close(s, window, program)
+
+
+class GtkDesktops(WindowTestCase):
+    """Enter under the GTK platform theme that GNOME, XFCE and Cinnamon load:
+    there check boxes and group boxes take Return for themselves."""
+
+    def test_enter_in_every_field_and_on_a_check_box(self):
+        # Length 20: two passwords in a row are the same once in 10^20, so a new
+        # one on the clipboard is the run's.
+        stored = {**DEFAULTS, "Laenge": 20}
+        controls = [
+            # Tabs from the control before, the control
+            (0, "Edit1"), (1, "Edit3"), (1, "Edit2"), (2, "Gross"), (1, "nr"), (1, "Sonder"),
+        ]
+        for desktop in ("GNOME", "XFCE", "X-Cinnamon"):
+            with self.subTest(desktop), Session(env={"XDG_CURRENT_DESKTOP": desktop, "QT_DEBUG_PLUGINS": "1"}) as s:
+                s.write_store(dwords(stored))
+                program, window = self.start(s)
+                self.assertTrue(re.search(r'/platformthemes/libqgtk3\.so" loaded library', s.program_log()),
+                                "the program runs under GTK's platform theme")
+                password = s.wait_selection("the start-up password", lambda t: t != "")
+                for tabs, control in controls:
+                    s.key(*["Tab"] * tabs, "Return")
+                    made = s.wait_selection(f"a new password after Enter in {control}", lambda t: t != password)
+                    # a check box is not ticked by Enter: the password keeps its shape
+                    self.assertRegex(made, "^" + password_pattern(20).pattern + "$", control)
+                    password = made
+                self.close(s, window, program)
+                self.assertStored(s, stored)
 
 
 class FaultyStore(WindowTestCase):

@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the window program under the Wayland compositors of
+the common desktops, each nested in an X server of its own (Xvfb): mutter
+(GNOME) and weston. The test types with xdotool into the compositor's window, which
+hands the keys on to the focused client, and reads the clipboard with
+wl-paste. The program's Wayland traffic (WAYLAND_DEBUG) tells when its window
+has the keyboard focus.
+
+    compositors_e2e.py --program PATH [unittest arguments]
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import unittest
+
+from e2e_support import (DEFAULTS, WAIT, ProcessSession, dwords, password_pattern, read_store, start_xvfb, store_file,
+                         wait_until)
+
+PROGRAM = None
+SCREEN = (1024, 768)
+
+
+class NestedSession(ProcessSession):
+    """An Xvfb, a compositor nested in it, and the program as its Wayland client."""
+
+    def __init__(self, compositor_argv, name):
+        super().__init__(f"pwgen-{name}-")
+        self.name = name
+        self.home = self.dir / "home"
+        self.config_home = self.dir / "config"
+        self.runtime = self.dir / "runtime"
+        for d in (self.home, self.config_home, self.runtime):
+            d.mkdir()
+        self.runtime.chmod(0o700)
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": str(self.home),
+            "XDG_RUNTIME_DIR": str(self.runtime),
+            "XDG_CONFIG_HOME": str(self.config_home),
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+        }
+        try:
+            self.env["DISPLAY"] = start_xvfb(self, SCREEN, self.env)
+            self.compositor = self.spawn_logged(compositor_argv, name, env=self.env)
+
+            def socket():
+                if self.compositor.poll() is not None:
+                    raise AssertionError(f"{name} ended with {self.compositor.returncode}")
+                names = [p.name for p in self.runtime.iterdir() if re.fullmatch(r"wayland-\d+", p.name)]
+                return names[0] if names else None
+
+            self.env["WAYLAND_DISPLAY"] = wait_until(f"{name}'s Wayland socket", socket)
+            self.output_window = wait_until(f"{name}'s window on the X server", self._output_window)
+            self.x("xdotool", "windowfocus", "--sync", str(self.output_window))
+        except BaseException:
+            self.print_logs()
+            self.close()
+            raise
+
+    def _output_window(self):
+        # the root's one named child (xdotool's search misses a window without a class)
+        tree = self.x("xwininfo", "-root", "-children", check=False).stdout
+        found = re.search(r"^\s+(0x[0-9a-f]+) \"", tree, re.M)
+        return int(found[1], 16) if found else None
+
+    def x(self, *argv, check=True):
+        result = subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=WAIT)
+        if check and result.returncode != 0:
+            raise AssertionError(f"{' '.join(argv)} failed: {result.stderr.strip()}")
+        return result
+
+    def key(self, *keys):
+        self.x("xdotool", "key", "--delay", "60", *keys)
+
+    def clipboard(self):
+        result = self.x("wl-paste", "--no-newline", check=False)
+        return result.stdout if result.returncode == 0 else None
+
+    def wait_clipboard(self, what, accept):
+        return wait_until(what, self.clipboard, lambda text: text is not None and accept(text))
+
+    def own_clipboard(self, text):
+        # in the foreground: a process of the session's, which serves the text until the session ends
+        self.spawn_logged(["wl-copy", "--foreground", text], "wl-copy", env=self.env)
+        self.wait_clipboard("another client's copy on the clipboard", lambda t: t == text)
+
+    def start_program(self):
+        program = self.spawn_logged([PROGRAM], "program",
+                                    env={**self.env, "QT_QPA_PLATFORM": "wayland", "WAYLAND_DEBUG": "1"})
+        self.wait_focus(program)
+        return program
+
+    def has_focus(self):
+        """Whether the compositor's last word on the keyboard focus gave it to the program."""
+        events = re.findall(r"wl_keyboard@\d+\.(enter|leave)\(", self.program_log())
+        return bool(events) and events[-1] == "enter"
+
+    def type_keys(self, *keys):
+        """Keys for the window, once it has the focus back from wl-paste, which takes it for a moment."""
+        wait_until("the window to have the keyboard focus", self.has_focus)
+        self.key(*keys)
+
+    def focus_entries(self):
+        return len(re.findall(r"wl_keyboard@\d+\.enter\(", self.program_log()))
+
+    def wait_focus(self, program, entries=1):
+        def probe():
+            if program.poll() is not None:
+                raise AssertionError(f"the program ended with {program.returncode}")
+            return self.focus_entries()
+        wait_until("the window to get the keyboard focus", probe, lambda n: n >= entries)
+
+    def selections_per_serial(self):
+        """How often the program asked for a selection with each serial."""
+        serials = re.findall(r"-> wl_data_device@\d+\.set_selection\([^,]+, (\d+)\)", self.program_log())
+        return {s: serials.count(s) for s in serials}
+
+
+def mutter():
+    # mutter wants a session bus, and ends with it
+    return NestedSession(["dbus-run-session", "--", "mutter", "--nested", "--wayland", "--no-x11"], "mutter")
+
+
+class CompositorTests:
+    """The same steps under every compositor; a subclass names the compositor."""
+
+    session = None  # a function that starts the compositor's session
+    closes_by_key = True  # the compositor closes the focused window at Alt+F4
+    # wl-copy gets the focus it needs to copy (under load mutter left it without, now and then)
+    lets_wl_copy_copy = True
+
+    def close(self, s, program):
+        if not self.closes_by_key:
+            return
+        s.type_keys("alt+F4")
+        try:
+            code = program.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the program still runs {WAIT:.0f} s after Alt+F4") from None
+        self.assertEqual(code, 0)
+
+    def test_start_up_copy_after_the_first_key_and_the_save_at_close(self):
+        with type(self).session() as s:
+            program = s.start_program()
+            s.type_keys("shift")
+            password = s.wait_clipboard("the start-up password", lambda t: t != "")
+            self.assertRegex(password, "^" + password_pattern(8).pattern + "$")
+            s.type_keys("ctrl+a", "1", "2", "Return")
+            made = s.wait_clipboard("Enter's password", lambda t: t != password)
+            self.assertRegex(made, "^" + password_pattern(12).pattern + "$")
+            self.assertFalse(store_file(s.config_home).exists())
+            self.close(s, program)
+            if self.closes_by_key:
+                self.assertEqual(read_store(s.config_home), dwords({**DEFAULTS, "Laenge": 12}))
+
+    def test_first_key_enter(self):
+        with type(self).session() as s:
+            program = s.start_program()
+            s.type_keys("Return")
+            password = s.wait_clipboard("Enter's password", lambda t: t != "")
+            self.assertRegex(password, "^" + password_pattern(8).pattern + "$")
+            self.assertEqual(max(s.selections_per_serial().values()), 1, "one selection per input event")
+            self.close(s, program)
+
+    def test_another_clients_copy_survives_a_key(self):
+        if not self.lets_wl_copy_copy:
+            self.skipTest("wl-copy cannot copy here reliably")
+        with type(self).session() as s:
+            program = s.start_program()
+            s.own_clipboard("von einem anderen")
+            s.type_keys("shift")
+            s.type_keys("Tab")  # a second press and its handling, to be sure the first one's is through
+            self.assertEqual(s.clipboard(), "von einem anderen")
+            self.close(s, program)
+
+
+def weston():
+    return NestedSession(["weston", "--backend=x11-backend.so", f"--width={SCREEN[0]}", f"--height={SCREEN[1]}"],
+                         "weston")
+
+
+class Mutter(CompositorTests, unittest.TestCase):
+    session = staticmethod(mutter)
+    lets_wl_copy_copy = False
+
+
+class Weston(CompositorTests, unittest.TestCase):
+    session = staticmethod(weston)
+    closes_by_key = False  # weston's desktop shell has no key that closes a window politely
+
+
+def main():
+    global PROGRAM
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True, help="the built passwortgenerator")
+    args, rest = parser.parse_known_args()
+    PROGRAM = os.path.abspath(args.program)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
