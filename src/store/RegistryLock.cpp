@@ -22,8 +22,8 @@ namespace {
 // makes the file first); only after this long is it taken for abandoned.
 constexpr qint64 StaleEmptyLockMs = 1000;
 
-// What QLockFile writes, so that a QLockFile of an older version that meets
-// this lock judges it as it would its own.
+// What QLockFile writes (process, program, host), so that a QLockFile that
+// meets this lock judges it as it would its own.
 QByteArray ownerLines()
 {
     return QByteArray::number(qint64(::getpid())) + '\n'

@@ -4,9 +4,10 @@
 
 // The lock beside the store that lets one writer at a time change it.
 //
-// It is the lock file protocol of QLockFile, which earlier versions of this
-// program used and which may still run beside this one: the lock is a regular
-// file at the lock path whose maker holds flock() on it while it lives. Unlike
+// It keeps to the lock file protocol of QLockFile, Qt's own lock, so that a Qt
+// program guarding the store with a QLockFile on the same path and this lock keep
+// each other out: the lock is a regular file at the lock path whose maker holds
+// flock() on it while it lives. Unlike
 // QLockFile it never opens what it finds there in a way that can block or read
 // without end: a FIFO, a device, a directory or a link at the lock path counts
 // as a lock held by someone else.

@@ -7,7 +7,6 @@
 // One named value of a key, in the form the export file gives it.
 struct RegistryValue
 {
-    // Registry data types by their numbers.
     enum Type : quint32 {
         None = 0,
         String = 1,
