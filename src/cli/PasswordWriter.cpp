@@ -38,8 +38,10 @@ void wipeBuffer(std::string &buffer)
     wipeMemory(buffer.data(), buffer.size());
 }
 
-WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_t count,
-                           RandomSource &random)
+namespace {
+
+template <DrawSource Source>
+WriteResult writeWith(int fd, const PasswordSettings &settings, std::int64_t count, Source &random)
 {
     std::string block;
     block.reserve(blockSize + 64); // one password more never reallocates
@@ -59,4 +61,18 @@ WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_
     // Printed passwords are no business of whoever gets this memory next.
     wipeBuffer(block);
     return {};
+}
+
+} // namespace
+
+WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_t count,
+                           SystemRandomSource &random)
+{
+    return writeWith(fd, settings, count, random);
+}
+
+WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_t count,
+                           RandomSource &random)
+{
+    return writeWith(fd, settings, count, random);
 }

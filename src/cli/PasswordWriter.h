@@ -2,6 +2,7 @@
 
 #include "settings/Settings.h"
 #include "generator/RandomSource.h"
+#include "generator/SystemRandomSource.h"
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,10 @@ struct WriteResult
 
 // Writes count passwords, one a line, to the file descriptor in blocks of about 64 KiB.
 // A reader that went away (EPIPE) ends it early, as OutputClosed; SIGPIPE must be ignored.
+// The kernel's source, known by its type, draws without a call per letter; any other
+// source is reached through its interface.
+WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_t count,
+                           SystemRandomSource &random);
 WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_t count,
                            RandomSource &random);
 

@@ -24,7 +24,6 @@ public:
 
     void setBuddy(QLineEdit *field);
 
-    // What a screen reader calls the two arrows.
     void setArrowNames(const QString &up, const QString &down);
 
     void setRange(int minimum, int maximum);

@@ -8,7 +8,6 @@
 // the file that could not be read, kept so that a save writes them back.
 struct RegistryValue
 {
-    // Registry data types by their numbers.
     enum Type : quint32 {
         None = 0,
         String = 1,

@@ -5,6 +5,7 @@
 #include "generator/Composition.h"
 #include "platform/SpinButton.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QToolTip>
 
 #include <functional>
 
@@ -546,9 +548,25 @@ private slots:
         QVERIFY(text() != before);
     }
 
-    void copyButtonExplainsItself()
+    // A button that shows only a picture tells a mouse user, on hover, what it
+    // tells a screen reader.
+    void pictureButtonsExplainThemselvesOnHover()
     {
-        QCOMPARE(w->get("clbutton")->toolTip(), QStringLiteral("In die Zwischenablage kopieren"));
+        int pictureButtons = 0;
+        for (QAbstractButton *button : w->window->findChildren<QAbstractButton *>()) {
+            if (button->icon().isNull() || !button->text().isEmpty())
+                continue;
+            ++pictureButtons;
+            const QPoint centre = button->rect().center();
+            QHelpEvent hover(QEvent::ToolTip, centre, button->mapToGlobal(centre));
+            QApplication::sendEvent(button, &hover);
+            QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 30000);
+            const QString shown = QToolTip::text();
+            QToolTip::hideText();
+            QVERIFY2(!shown.isEmpty(), qPrintable(button->objectName()));
+            QCOMPARE(shown, QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name));
+        }
+        QVERIFY(pictureButtons > 0); // the copy button at least
     }
 };
 

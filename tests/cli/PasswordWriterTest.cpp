@@ -2,7 +2,9 @@
 
 #include "PasswordPattern.h"
 #include "ScriptedRandomSource.h"
+#include "generator/Composition.h"
 #include "generator/SystemRandomSource.h"
+#include "settings/Settings.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -14,6 +16,11 @@
 #include <unistd.h>
 
 namespace {
+
+// The window and the command line keep the length and the digits in these ranges,
+// and the composition refuses anything beyond its buffers.
+static_assert(SettingRanges::length.maximum <= CompositionBounds::longestLength);
+static_assert(SettingRanges::digits.minimum >= 0 && SettingRanges::digits.maximum <= CompositionBounds::mostDigits);
 
 QByteArray writtenTo(QTemporaryFile &file)
 {

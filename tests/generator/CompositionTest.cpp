@@ -1,11 +1,14 @@
 #include "generator/CharacterSets.h"
 #include "generator/Composition.h"
 #include "generator/SystemRandomSource.h"
+#include "ScriptedByteSource.h"
 #include "ScriptedRandomSource.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,13 +27,18 @@ class ScriptedComposition : public testing::TestWithParam<ScriptedCase>
 {
 };
 
+// Through the source's own type (the draws inlined) and through the interface
+// (the window's way): the two instantiations must not part.
 TEST_P(ScriptedComposition, DrawsInOrderAndMapsEachDraw)
 {
     const ScriptedCase &c = GetParam();
-    ScriptedRandomSource random(c.script);
-    EXPECT_EQ(composePassword(c.settings, random), c.expected);
-    EXPECT_EQ(random.bounds, c.expectedBounds);
-    EXPECT_EQ(random.reinitialisations, 0);
+    ScriptedRandomSource inlined(c.script);
+    EXPECT_EQ(composePassword(c.settings, inlined), c.expected);
+    EXPECT_EQ(inlined.bounds, c.expectedBounds);
+    ScriptedRandomSource virtualDraws(c.script);
+    EXPECT_EQ(composePassword(c.settings, static_cast<RandomSource &>(virtualDraws)), c.expected);
+    EXPECT_EQ(virtualDraws.bounds, c.expectedBounds);
+    EXPECT_EQ(inlined.reinitialisations + virtualDraws.reinitialisations, 0);
 }
 
 // settings: length, digits, special, capital, digitsFirst
@@ -56,7 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptedCase{"DigitsFirstWithoutDigitsChangesNothing", {3, 0, false, false, true},
                      {1, 1, 1}, {6, 22, 6}, "aba"},
         ScriptedCase{"DigitsFirstPutsDigitsBeforeSpecialLetters", {5, 2, true, false, true},
-                     {2, 2, 3, 4, 2}, {6, 22, 9, 9, 7}, "34ec*"}),
+                     {2, 2, 3, 4, 2}, {6, 22, 9, 9, 7}, "34ec*"},
+        // The bounds themselves: every letter buffered, every digit buffered.
+        ScriptedCase{"LongestLengthFillsTheLetterBuffer", {32, 0, false, true, false},
+                     std::vector<int>(32, 2), [] {
+                         std::vector<int> bounds;
+                         for (int i = 0; i < 16; ++i)
+                             bounds.insert(bounds.end(), {6, 22});
+                         return bounds;
+                     }(),
+                     "Ecececececececececececececececec"},
+        ScriptedCase{"MostDigitsFillTheDigitBuffer", {17, 16, false, false, true},
+                     {3, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 1, 2, 3, 4, 5, 6},
+                     {6, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, "0123456780123456i"}),
     [](const testing::TestParamInfo<ScriptedCase> &info) { return std::string(info.param.name); });
 
 TEST(Composition, AppendKeepsWhatIsThere)
@@ -65,6 +85,58 @@ TEST(Composition, AppendKeepsWhatIsThere)
     std::string out = "x\n";
     appendPassword(out, {5, 2, false, true, true}, random); // the capital and the digits go to the new part
     EXPECT_EQ(out, "x\n45Aba");
+}
+
+// Beyond the buffers the composition refuses before it draws; at them it composes.
+TEST(Composition, RefusesSettingsBeyondItsBounds)
+{
+    struct Case
+    {
+        PasswordSettings settings;
+        bool refused;
+    };
+    const int longest = CompositionBounds::longestLength;
+    const int most = CompositionBounds::mostDigits;
+    const Case cases[] = {
+        {{longest, 0, false, false, false}, false},
+        {{longest + 1, 0, false, false, false}, true},
+        {{longest + 1, 1, true, false, false}, true}, // not even with fewer letters than the buffer holds
+        {{most, most, false, false, false}, false},
+        {{most + 1, most + 1, false, false, false}, true},
+        {{longest, most + 1, false, false, false}, true},
+        {{8, -1, false, false, false}, true},
+    };
+    for (const Case &c : cases) {
+        ScriptedRandomSource random(std::vector<int>(64, 1));
+        if (c.refused) {
+            EXPECT_THROW(composePassword(c.settings, random), std::out_of_range) << c.settings.length << "/" << c.settings.digits;
+            EXPECT_TRUE(random.bounds.empty());
+        } else {
+            EXPECT_EQ(composePassword(c.settings, random).size(), std::size_t(c.settings.length));
+        }
+    }
+}
+
+// The same bytes give the same passwords whichever way the kernel's source is reached.
+TEST(Composition, InlinedDrawsOfTheSystemSourceMatchTheInterfaces)
+{
+    std::vector<std::uint64_t> words;
+    std::uint64_t x = 0x9e3779b97f4a7c15u;
+    for (std::size_t i = 0; i < 4 * SystemRandomSource::blockSize / 8; ++i)
+        words.push_back(x = x * 6364136223846793005u + 1442695040888963407u);
+    ScriptedByteSource inlinedBytes(words);
+    ScriptedByteSource virtualBytes(words);
+    SystemRandomSource inlined(inlinedBytes);
+    SystemRandomSource virtualDraws(virtualBytes);
+    std::string fast, slow;
+    for (int i = 0; i < 1000; ++i) { // more than a block of bytes
+        const PasswordSettings s{3 + i % 18, i % 6, i % 2 == 0, i % 3 == 0, i % 5 == 0};
+        appendPassword(fast, s, inlined);
+        appendPassword(slow, s, static_cast<RandomSource &>(virtualDraws));
+    }
+    EXPECT_EQ(fast, slow);
+    EXPECT_EQ(inlinedBytes.fills, virtualBytes.fills);
+    EXPECT_GE(inlinedBytes.fills.size(), 2u);
 }
 
 // With the real source: every shape holds, whatever was drawn.

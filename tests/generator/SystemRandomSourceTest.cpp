@@ -165,6 +165,27 @@ TEST(SystemRandomSource, BoundOneNeedsNoBytes)
     EXPECT_TRUE(bytes.fills.empty());
 }
 
+// A draw below 1 leaves the current word as it was. The lowest words that give 3
+// and then 5 below 9 are where drops are decided: each must come out the same
+// with a draw below 1 between the two.
+TEST(SystemRandomSource, BoundOneLeavesTheWordAsItWas)
+{
+    const Wide cell = 3 * 9 + 5;
+    const auto lowest = static_cast<std::uint64_t>(((cell << 64) + 80) / 81);
+    for (std::uint64_t k = 0; k < 4; ++k) {
+        const std::vector<std::uint64_t> words = blocks({{lowest + k}});
+        ScriptedByteSource plainBytes(words);
+        ScriptedByteSource withOneBytes(words);
+        SystemRandomSource plain(plainBytes);
+        SystemRandomSource withOne(withOneBytes);
+        const int first = plain.drawBelow(9);
+        const int second = plain.drawBelow(9);
+        EXPECT_EQ(withOne.drawBelow(9), first) << k;
+        EXPECT_EQ(withOne.drawBelow(1), 0) << k;
+        EXPECT_EQ(withOne.drawBelow(9), second) << k;
+    }
+}
+
 TEST(SystemRandomSource, FailureOfTheByteSourceReachesTheCaller)
 {
     ScriptedByteSource bytes({});
