@@ -19,8 +19,11 @@ namespace {
 
 // The window and the command line keep the length and the digits in these ranges,
 // and the composition refuses anything beyond its buffers.
-static_assert(SettingRanges::length.maximum <= CompositionBounds::longestLength);
-static_assert(SettingRanges::digits.minimum >= 0 && SettingRanges::digits.maximum <= CompositionBounds::mostDigits);
+static_assert(SettingsTable::length.window.maximum <= CompositionBounds::longestLength
+              && SettingsTable::length.commandLine.maximum <= CompositionBounds::longestLength);
+static_assert(SettingsTable::digits.window.minimum >= 0 && SettingsTable::digits.commandLine.minimum >= 0
+              && SettingsTable::digits.window.maximum <= CompositionBounds::mostDigits
+              && SettingsTable::digits.commandLine.maximum <= CompositionBounds::mostDigits);
 
 QByteArray writtenTo(QTemporaryFile &file)
 {
