@@ -499,8 +499,11 @@ private slots:
                 w->checkBox("Gross")->setChecked(true);
             else if (part == QStringLiteral("count 5"))
                 typeOver(w->field("Edit2"), QStringLiteral("5"));
-            else if (part == QStringLiteral("enter"))
+            else if (part == QStringLiteral("enter")) {
+                // Keys reach the focused control, as they do from a keyboard.
+                w->field("Edit1")->setFocus();
                 QTest::keyClick(w->field("Edit1"), Qt::Key_Return);
+            }
         }
         said.replace(QStringLiteral("%sample"), w->get<QLabel>("Beispiel")->text());
         said.replace(QStringLiteral("%password"), w->field("Ziel")->text());
