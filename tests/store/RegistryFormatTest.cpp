@@ -362,3 +362,25 @@ TEST(RegistryFormatTest, LinesOfNoKeyAreKept)
               "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
               "\"Laenge\"=dword:0000000c\n\n");
 }
+
+// A file saved on Windows ends its lines with CR LF; the lines kept as they
+// were are written back with the LF of every other line, in either encoding.
+TEST(RegistryFormatTest, KeptLinesLoseTheirCarriageReturns)
+{
+    const QByteArray crlf = "Windows Registry Editor Version 5.00\r\n\r\n"
+                            "; von Hand\r\n"
+                            "[HKEY_CURRENT_USER\\Software\\Offen\r\n"
+                            "\"y\"=dword:00000003\r\n\r\n"
+                            "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n"
+                            "\"Laenge\"=dword:0000000c\r\n";
+    for (const QByteArray &file : {crlf, utf16WithBom(QString::fromUtf8(crlf))}) {
+        const std::optional<RegistryDocument> doc = RegistryFormat::parse(file);
+        ASSERT_TRUE(doc.has_value());
+        EXPECT_EQ(doc->value(Key, u"Laenge"_s)->dword, 12u);
+        const QByteArray written = RegistryFormat::serialize(*doc);
+        EXPECT_FALSE(written.contains('\r')) << written.toStdString();
+        EXPECT_TRUE(written.contains("; von Hand\n")) << written.toStdString();
+        EXPECT_TRUE(written.contains("[HKEY_CURRENT_USER\\Software\\Offen\n\"y\"=dword:00000003\n"))
+            << written.toStdString();
+    }
+}
