@@ -451,7 +451,7 @@ void Tfmain::ErgebnisAnordnen()
 QString Tfmain::PasswortErzeugen(const PasswordSettings &settings)
 {
     std::string composed = composePassword(settings, *m_random);
-    const QString password = QString::fromLatin1(composed);
+    QString password = QString::fromLatin1(composed);
     wipeSecret(composed);
     return password;
 }

@@ -51,7 +51,7 @@ QColor boundaryColour(const QColor &background, const QColor &ink)
     // A little above the bound, so that rounding to 8 bits never falls under it.
     constexpr double wanted = boundaryContrast + 0.1;
     for (int step = 1; step < 20; ++step) {
-        const double share = step / 20.0; // of the ink
+        const float share = float(step) / 20.0F; // of the ink
         const QColor mixed = QColor::fromRgbF(bg.redF() + (far.redF() - bg.redF()) * share,
                                               bg.greenF() + (far.greenF() - bg.greenF()) * share,
                                               bg.blueF() + (far.blueF() - bg.blueF()) * share);

@@ -20,7 +20,7 @@ QString RegistryRoot::currentUser()
 
 QString RegistryRoot::below(const QString &key) const
 {
-    const QString tail = key.split(u'\\', Qt::SkipEmptyParts).join(u'\\');
+    QString tail = key.split(u'\\', Qt::SkipEmptyParts).join(u'\\');
     if (m_base.isEmpty())
         return tail;
     return tail.isEmpty() ? m_base : m_base + u'\\' + tail;

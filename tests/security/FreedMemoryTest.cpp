@@ -15,10 +15,19 @@ void (*volatile release)(void *) = std::free;
 
 } // namespace
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PWGEN_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+
 // Larger than the blocks the allocator keeps at hand per size, so a freed block
 // goes back to the heap, and the next request of its size gets it again.
 TEST(FreedMemory, ABlockHandedOutAgainHoldsNothingOfItsLastUse)
 {
+#ifdef PWGEN_SANITIZED_ALLOCATOR
+    GTEST_SKIP() << "the sanitizer's allocator takes no options of the C library's";
+#endif
     ASSERT_TRUE(wipeFreedMemory());
     constexpr std::size_t size = 4096;
     auto *first = static_cast<char *>(allocate(size));
