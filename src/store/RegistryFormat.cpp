@@ -287,7 +287,10 @@ private:
         const QString folded = value.name.toCaseFolded();
         const auto found = index.constFind(folded);
         if (found != index.constEnd()) {
-            value.name = values.at(*found).name;
+            // The first spelling stays, but for a line kept as it was, which
+            // is written back with its own.
+            if (value.form != RegistryValue::Form::Unreadable)
+                value.name = values.at(*found).name;
             values[*found] = std::move(value);
             return;
         }
