@@ -287,10 +287,13 @@ private:
         const QString folded = value.name.toCaseFolded();
         const auto found = index.constFind(folded);
         if (found != index.constEnd()) {
-            // The first spelling stays, but for a line kept as it was, which
-            // is written back with its own.
-            if (value.form != RegistryValue::Form::Unreadable)
+            // The first spelling stays, as in the registry, and the value is
+            // written in it; a line that cannot be read is written back as it
+            // stands, so it keeps its own.
+            if (value.form != RegistryValue::Form::Unreadable) {
                 value.name = values.at(*found).name;
+                value.lines.clear();
+            }
             values[*found] = std::move(value);
             return;
         }
