@@ -20,26 +20,6 @@ namespace {
 
 const QString CurrentUserRoot = u"HKEY_CURRENT_USER"_s;
 
-[[noreturn]] void fail(const QString &message, const QString &name)
-{
-    throw RegistryError(message.arg(name).toUtf8().toStdString());
-}
-
-[[noreturn]] void failGet(const QString &name)
-{
-    fail(u"Fehler beim Holen der Daten f\u00fcr '%1'"_s, name);
-}
-
-[[noreturn]] void failType(const QString &name)
-{
-    fail(u"Ung\u00fcltiger Datentyp f\u00fcr '%1'"_s, name);
-}
-
-[[noreturn]] void failSet(const QString &name)
-{
-    fail(u"Fehler beim Setzen der Daten f\u00fcr '%1'"_s, name);
-}
-
 // The account's home directory from the user database, empty when there is none.
 QString homeOfThisUser()
 {

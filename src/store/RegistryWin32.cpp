@@ -14,26 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-[[noreturn]] void fail(const QString &message, const QString &name)
-{
-    throw RegistryError(message.arg(name).toUtf8().toStdString());
-}
-
-[[noreturn]] void failGet(const QString &name)
-{
-    fail(u"Fehler beim Holen der Daten f\u00fcr '%1'"_s, name);
-}
-
-[[noreturn]] void failType(const QString &name)
-{
-    fail(u"Ung\u00fcltiger Datentyp f\u00fcr '%1'"_s, name);
-}
-
-[[noreturn]] void failSet(const QString &name)
-{
-    fail(u"Fehler beim Setzen der Daten f\u00fcr '%1'"_s, name);
-}
-
 const wchar_t *wide(const QString &text)
 {
     return reinterpret_cast<const wchar_t *>(text.utf16());
