@@ -451,6 +451,26 @@ QString valueLine(const RegistryValue &value)
     return line;
 }
 
+// Whether kept lines, read again, might take the line below them into a byte
+// list: a list that already went on (a comment line taken into it adds nothing,
+// so the backslash above it still counts), or a line whose data ends in a
+// backslash before some ';' (which ';' starts the comment, the name decides) or
+// at its end. The blank line that ended such a list when it was read then ends
+// it again; one too many costs nothing.
+bool mayGoOnBelow(const QByteArray &lines)
+{
+    if (lines.contains('\n'))
+        return true;
+    // Blanks as the reader trims them, a no-break space of the code page included.
+    const QString text = QString::fromUtf8(lines);
+    for (qsizetype end = text.indexOf(u';');; end = text.indexOf(u';', end + 1)) {
+        if (QStringView(text).left(end < 0 ? text.size() : end).trimmed().endsWith(u'\\'))
+            return true;
+        if (end < 0)
+            return false;
+    }
+}
+
 } // namespace
 
 std::optional<RegistryDocument> RegistryFormat::parse(const QByteArray &data)
@@ -474,11 +494,9 @@ QByteArray RegistryFormat::serialize(const RegistryDocument &document)
         for (const RegistryValue &value : section.values) {
             const QByteArray lines = value.lines.isEmpty() ? valueLine(value).toUtf8() : value.lines;
             out += lines + '\n';
-            // A kept line ending in a backslash would go on into the next one:
-            // the blank line that ended it when it was read ends it again.
-            const QByteArray last = lines.mid(lines.lastIndexOf('\n') + 1);
-            const qsizetype semicolon = last.indexOf(';');
-            if (last.trimmed().endsWith('\\') || last.left(semicolon < 0 ? last.size() : semicolon).trimmed().endsWith('\\'))
+            // A value that could be read ended its list itself.
+            const bool unread = value.form == RegistryValue::Form::Unreadable || value.form == RegistryValue::Form::Line;
+            if (unread && mayGoOnBelow(lines))
                 out += '\n';
         }
         out += '\n';
