@@ -1,6 +1,24 @@
 #include "platform/SecretText.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <string.h>
+#endif
+
+namespace {
+
+// A store that nothing reads afterwards, which the compiler must not leave out.
+void zero(void *data, std::size_t size)
+{
+#ifdef _WIN32
+    ::SecureZeroMemory(data, size);
+#else
+    ::explicit_bzero(data, size);
+#endif
+}
+
+} // namespace
 
 void wipeSecret(QString &text)
 {
@@ -9,7 +27,7 @@ void wipeSecret(QString &text)
         text.clear();
         return;
     }
-    ::explicit_bzero(text.data(), std::size_t(text.capacity()) * sizeof(QChar));
+    zero(text.data(), std::size_t(text.capacity()) * sizeof(QChar));
     text.resize(0); // keeps the zeroed storage until the string goes
 }
 
@@ -25,6 +43,6 @@ void wipeSecret(QStringList &texts)
 void wipeSecret(std::string &text)
 {
     text.resize(text.capacity());
-    ::explicit_bzero(text.data(), text.size());
+    zero(text.data(), text.size());
     text.clear();
 }

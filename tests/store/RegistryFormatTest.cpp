@@ -363,6 +363,20 @@ TEST(RegistryFormatTest, LinesOfNoKeyAreKept)
               "\"Laenge\"=dword:0000000c\n\n");
 }
 
+// A byte list that asks for one more line where the file ends (a file cut
+// short, or saved without its last line end) costs only its own value.
+TEST(RegistryFormatTest, ListGoingOnPastTheEndCostsOnlyItsValue)
+{
+    QByteArray file = storeFile("\"Davor\"=dword:00000001\n\"a\"=hex:01,\\");
+    file.chop(1); // no line end behind the backslash
+    const std::optional<RegistryDocument> doc = RegistryFormat::parse(file);
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->value(Key, u"Davor"_s)->dword, 1u);
+    ASSERT_NE(doc->value(Key, u"a"_s), nullptr);
+    EXPECT_EQ(*doc->value(Key, u"a"_s), RegistryValue::unreadable(u"a"_s, Fault::NoData, "\"a\"=hex:01,\\"));
+    EXPECT_EQ(RegistryFormat::parse(RegistryFormat::serialize(*doc))->sections, doc->sections);
+}
+
 // A file saved on Windows ends its lines with CR LF; the lines kept as they
 // were are written back with the LF of every other line, in either encoding.
 TEST(RegistryFormatTest, KeptLinesLoseTheirCarriageReturns)
