@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """End-to-end tests of the window program under the Wayland compositors of
 the common desktops, each nested in an X server of its own (Xvfb): mutter
-(GNOME) and weston. The test types with xdotool into the compositor's window, which
-hands the keys on to the focused client, and reads the clipboard with
-wl-paste. The program's Wayland traffic (WAYLAND_DEBUG) tells when its window
+(GNOME), KWin (KDE Plasma) and weston. The test types with xdotool into the
+compositor's window, which hands the keys on to the focused client, and reads
+the clipboard with wl-paste. The program's Wayland traffic (WAYLAND_DEBUG) tells when its window
 has the keyboard focus.
 
     compositors_e2e.py --program PATH [unittest arguments]
@@ -12,12 +12,13 @@ has the keyboard focus.
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
 import unittest
 
-from e2e_support import (DEFAULTS, WAIT, ProcessSession, dwords, password_pattern, read_store, start_xvfb, store_file,
-                         wait_until)
+from e2e_support import (DEFAULTS, WAIT, ProcessSession, dwords, password_pattern, read_store, start_session_bus,
+                         start_xvfb, store_file, wait_until)
 
 PROGRAM = None
 SCREEN = (1024, 768)
@@ -26,7 +27,8 @@ SCREEN = (1024, 768)
 class NestedSession(ProcessSession):
     """An Xvfb, a compositor nested in it, and the program as its Wayland client."""
 
-    def __init__(self, compositor_argv, name):
+    def __init__(self, name, compositor_argv):
+        """compositor_argv(session) gives the compositor's command line, once the X server runs."""
         super().__init__(f"pwgen-{name}-")
         self.name = name
         self.home = self.dir / "home"
@@ -45,7 +47,7 @@ class NestedSession(ProcessSession):
         }
         try:
             self.env["DISPLAY"] = start_xvfb(self, SCREEN, self.env)
-            self.compositor = self.spawn_logged(compositor_argv, name, env=self.env)
+            self.compositor = self.spawn_logged(compositor_argv(self), name, env=self.env)
 
             def socket():
                 if self.compositor.poll() is not None:
@@ -122,7 +124,7 @@ class NestedSession(ProcessSession):
 
 def mutter():
     # mutter wants a session bus, and ends with it
-    return NestedSession(["dbus-run-session", "--", "mutter", "--nested", "--wayland", "--no-x11"], "mutter")
+    return NestedSession("mutter", lambda _: ["dbus-run-session", "--", "mutter", "--nested", "--wayland", "--no-x11"])
 
 
 class CompositorTests:
@@ -179,13 +181,30 @@ class CompositorTests:
 
 
 def weston():
-    return NestedSession(["weston", "--backend=x11-backend.so", f"--width={SCREEN[0]}", f"--height={SCREEN[1]}"],
-                         "weston")
+    return NestedSession("weston", lambda _: ["weston", "--backend=x11-backend.so", f"--width={SCREEN[0]}",
+                                              f"--height={SCREEN[1]}"])
+
+
+def kwin():
+    def argv(session):
+        # The installed binary carries a file capability that a container refuses to
+        # grant: a plain copy runs. KWin's global shortcuts (Alt+F4 among them) live
+        # on a session bus; it paints with QPainter, as Xvfb offers no GL it can use.
+        binary = session.dir / "kwin_wayland"
+        shutil.copy(shutil.which("kwin_wayland") or "/usr/bin/kwin_wayland", binary)
+        bus = start_session_bus(session, session.env)
+        return ["env", f"DBUS_SESSION_BUS_ADDRESS={bus}", "KWIN_COMPOSE=Q", str(binary), "--x11-display", session.env["DISPLAY"],
+                f"--width={SCREEN[0]}", f"--height={SCREEN[1]}", "--no-lockscreen"]
+    return NestedSession("kwin", argv)
 
 
 class Mutter(CompositorTests, unittest.TestCase):
     session = staticmethod(mutter)
     lets_wl_copy_copy = False
+
+
+class KWin(CompositorTests, unittest.TestCase):
+    session = staticmethod(kwin)
 
 
 class Weston(CompositorTests, unittest.TestCase):
