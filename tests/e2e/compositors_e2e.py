@@ -17,11 +17,19 @@ import subprocess
 import sys
 import unittest
 
-from e2e_support import (DEFAULTS, WAIT, ProcessSession, dwords, password_pattern, read_store, start_session_bus,
-                         start_xvfb, store_file, wait_until)
+from e2e_support import (DEFAULTS, WAIT, ProcessSession, dwords, end, password_pattern, read_store,
+                         start_session_bus, start_xvfb, store_file, wait_until)
 
 PROGRAM = None
 SCREEN = (1024, 768)
+COPY_ATTEMPTS = 3  # wl-copy's tries to get a copy past the compositor
+
+
+def selection_answered(log):
+    """Whether a client's Wayland traffic shows a selection request that the compositor has handled:
+    the request, then the answer to the round trip the client asked for after it."""
+    request = re.search(r"-> \S+\.set_selection\(.*?-> wl_display@1\.sync\(new id wl_callback@(\d+)\)", log, re.S)
+    return bool(request) and re.search(rf"wl_callback@{request[1]}\.done\(", log[request.end():]) is not None
 
 
 class NestedSession(ProcessSession):
@@ -86,9 +94,27 @@ class NestedSession(ProcessSession):
         return wait_until(what, self.clipboard, lambda text: text is not None and accept(text))
 
     def own_clipboard(self, text):
-        # in the foreground: a process of the session's, which serves the text until the session ends
-        self.spawn_logged(["wl-copy", "--foreground", text], "wl-copy", env=self.env)
-        self.wait_clipboard("another client's copy on the clipboard", lambda t: t == text)
+        """Another client's copy: a wl-copy of the session's, which serves the text until the session ends.
+
+        Where the compositor offers no data-control protocol (mutter, weston), wl-copy
+        copies from a small window of its own once that has the keyboard focus, and
+        every wl-paste takes the focus the same way: no wl-paste runs until the
+        compositor has answered wl-copy's request. One the compositor refused (the
+        focus had moved on) is made again by a new wl-copy."""
+        for attempt in range(COPY_ATTEMPTS):
+            log_name = f"wl-copy-{attempt}"
+            copier = self.spawn_logged(["wl-copy", "--foreground", text], log_name,
+                                       env={**self.env, "WAYLAND_DEBUG": "1"})
+
+            def answered():
+                if copier.poll() is not None:
+                    raise AssertionError(f"wl-copy ended with {copier.returncode}")
+                return selection_answered((self.dir / f"{log_name}.log").read_text(errors="replace"))
+            wait_until("the compositor's answer to wl-copy's selection", answered)
+            if self.clipboard() == text:
+                return
+            end(copier)
+        raise AssertionError(f"the compositor refused {COPY_ATTEMPTS} copies of wl-copy's")
 
     def start_program(self):
         program = self.spawn_logged([PROGRAM], "program",
@@ -132,8 +158,6 @@ class CompositorTests:
 
     session = None  # a function that starts the compositor's session
     closes_by_key = True  # the compositor closes the focused window at Alt+F4
-    # wl-copy gets the focus it needs to copy (under load mutter left it without, now and then)
-    lets_wl_copy_copy = True
 
     def close(self, s, program):
         if not self.closes_by_key:
@@ -169,8 +193,6 @@ class CompositorTests:
             self.close(s, program)
 
     def test_another_clients_copy_survives_a_key(self):
-        if not self.lets_wl_copy_copy:
-            self.skipTest("wl-copy cannot copy here reliably")
         with type(self).session() as s:
             program = s.start_program()
             s.own_clipboard("von einem anderen")
@@ -200,7 +222,6 @@ def kwin():
 
 class Mutter(CompositorTests, unittest.TestCase):
     session = staticmethod(mutter)
-    lets_wl_copy_copy = False
 
 
 class KWin(CompositorTests, unittest.TestCase):
