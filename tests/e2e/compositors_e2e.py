@@ -17,7 +17,7 @@ import subprocess
 import sys
 import unittest
 
-from e2e_support import (DEFAULTS, WAIT, ProcessSession, dwords, end, password_pattern, read_store,
+from e2e_support import (DEFAULTS, WAIT, Pixels, ProcessSession, dwords, end, password_pattern, read_store,
                          start_session_bus, start_xvfb, store_file, wait_until)
 
 PROGRAM = None
@@ -142,6 +142,49 @@ class NestedSession(ProcessSession):
             return self.focus_entries()
         wait_until("the window to get the keyboard focus", probe, lambda n: n >= entries)
 
+    def window_size(self):
+        """The size the program last gave its window (with a title bar of Qt's), from its Wayland traffic."""
+        sizes = re.findall(r"-> xdg_surface@\d+\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\)",
+                           self.program_log())
+        return tuple(map(int, sizes[-1])) if sizes else None
+
+    def window_box(self, background):
+        """(left, top, width, height) of the window on the screen, once it is shown at the size it asked
+        for, else None: the rows and columns of which more than half the window's width or height
+        differs from the compositor's plain background (a pointer's sprite covers far fewer)."""
+        size = self.window_size()
+        shot = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env, capture_output=True,
+                              timeout=WAIT, check=True).stdout
+        if size is None:
+            return None
+        pixels = Pixels(shot)
+        plain = bytes(background)
+
+        def differing(start, stop, step):
+            return sum(pixels.data[i:i + 3] != plain for i in range(start, stop, step))
+        row = 3 * pixels.width
+        rows = [y for y in range(pixels.height) if differing(y * row, (y + 1) * row, 3) > size[0] // 2]
+        if not rows:
+            return None
+        columns = [x for x in range(pixels.width)
+                   if differing(rows[0] * row + 3 * x, (rows[-1] + 1) * row, row) > size[1] // 2]
+        if not columns:
+            return None
+        box = (columns[0], rows[0], columns[-1] + 1 - columns[0], rows[-1] + 1 - rows[0])
+        return box if box[2:] == size else None
+
+    def pointer_position(self):
+        """Where the compositor last told the program the pointer was, in the window's own coordinates."""
+        places = re.findall(r"wl_pointer@\d+\.(?:enter\(\d+, wl_surface@\d+|motion\(\d+), ([-\d.]+), ([-\d.]+)\)",
+                            self.program_log())
+        return tuple(round(float(c)) for c in places[-1]) if places else None
+
+    def click(self, box, x, y):
+        """A click at (x, y) of the window at box, once the program has heard that the pointer is there."""
+        self.x("xdotool", "mousemove", str(box[0] + x), str(box[1] + y))
+        wait_until(f"the pointer at {x}, {y} in the window", self.pointer_position, lambda p: p == (x, y))
+        self.x("xdotool", "click", "1")
+
     def selections_per_serial(self):
         """How often the program asked for a selection with each serial."""
         serials = re.findall(r"-> wl_data_device@\d+\.set_selection\([^,]+, (\d+)\)", self.program_log())
@@ -157,16 +200,17 @@ class CompositorTests:
     """The same steps under every compositor; a subclass names the compositor."""
 
     session = None  # a function that starts the compositor's session
-    closes_by_key = True  # the compositor closes the focused window at Alt+F4
+
+    def ask_to_close(self, s):
+        """The compositor's own close of the focused window."""
+        s.type_keys("alt+F4")
 
     def close(self, s, program):
-        if not self.closes_by_key:
-            return
-        s.type_keys("alt+F4")
+        self.ask_to_close(s)
         try:
             code = program.wait(timeout=WAIT)
         except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program still runs {WAIT:.0f} s after Alt+F4") from None
+            raise AssertionError(f"the program still runs {WAIT:.0f} s after it was asked to close") from None
         self.assertEqual(code, 0)
 
     def test_start_up_copy_after_the_first_key_and_the_save_at_close(self):
@@ -180,8 +224,7 @@ class CompositorTests:
             self.assertRegex(made, "^" + password_pattern(12).pattern + "$")
             self.assertFalse(store_file(s.config_home).exists())
             self.close(s, program)
-            if self.closes_by_key:
-                self.assertEqual(read_store(s.config_home), dwords({**DEFAULTS, "Laenge": 12}))
+            self.assertEqual(read_store(s.config_home), dwords({**DEFAULTS, "Laenge": 12}))
 
     def test_first_key_enter(self):
         with type(self).session() as s:
@@ -202,9 +245,22 @@ class CompositorTests:
             self.close(s, program)
 
 
+# a plain background and no panel: on a screenshot, the window is all that stands out
+WESTON_BACKGROUND = (0x20, 0x40, 0x60)
+WESTON_CONFIG = f"""[shell]
+background-image=
+background-color=0xff{bytes(WESTON_BACKGROUND).hex()}
+panel-position=none
+"""
+
+
 def weston():
-    return NestedSession("weston", lambda _: ["weston", "--backend=x11-backend.so", f"--width={SCREEN[0]}",
-                                              f"--height={SCREEN[1]}"])
+    def argv(session):
+        config = session.dir / "weston.ini"
+        config.write_text(WESTON_CONFIG)
+        return ["weston", "--backend=x11-backend.so", f"--config={config}", f"--width={SCREEN[0]}",
+                f"--height={SCREEN[1]}"]
+    return NestedSession("weston", argv)
 
 
 def kwin():
@@ -230,7 +286,12 @@ class KWin(CompositorTests, unittest.TestCase):
 
 class Weston(CompositorTests, unittest.TestCase):
     session = staticmethod(weston)
-    closes_by_key = False  # weston's desktop shell has no key that closes a window politely
+
+    def ask_to_close(self, s):
+        # weston's desktop shell has no key that closes a window: the close button of
+        # the title bar that Qt draws, 17 px left of the window's right edge, 15 px below its top
+        box = wait_until("the window on the screen at the size it asked for", lambda: s.window_box(WESTON_BACKGROUND))
+        s.click(box, box[2] - 17, 15)
 
 
 def main():
