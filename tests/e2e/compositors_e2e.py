@@ -4,7 +4,9 @@ the common desktops, each nested in an X server of its own (Xvfb): mutter
 (GNOME), KWin (KDE Plasma) and weston. The test types with xdotool into the
 compositor's window, which hands the keys on to the focused client, and reads
 the clipboard with wl-paste. The program's Wayland traffic (WAYLAND_DEBUG) tells when its window
-has the keyboard focus.
+has the keyboard focus. The window is closed as its user would: by Alt+F4, or
+under weston, whose shell has no such key, by the close button of the title
+bar that Qt draws there.
 
     compositors_e2e.py --program PATH [unittest arguments]
 """
@@ -271,8 +273,9 @@ def kwin():
         binary = session.dir / "kwin_wayland"
         shutil.copy(shutil.which("kwin_wayland") or "/usr/bin/kwin_wayland", binary)
         bus = start_session_bus(session, session.env)
-        return ["env", f"DBUS_SESSION_BUS_ADDRESS={bus}", "KWIN_COMPOSE=Q", str(binary), "--x11-display", session.env["DISPLAY"],
-                f"--width={SCREEN[0]}", f"--height={SCREEN[1]}", "--no-lockscreen"]
+        return ["env", f"DBUS_SESSION_BUS_ADDRESS={bus}", "KWIN_COMPOSE=Q", str(binary),
+                "--x11-display", session.env["DISPLAY"], f"--width={SCREEN[0]}", f"--height={SCREEN[1]}",
+                "--no-lockscreen"]
     return NestedSession("kwin", argv)
 
 
