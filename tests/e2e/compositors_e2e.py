@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """End-to-end tests of the window program under the Wayland compositors of
 the common desktops, each nested in an X server of its own (Xvfb): mutter
-(GNOME) and weston. The test types with xdotool into the compositor's window, which
-hands the keys on to the focused client, and reads the clipboard with
-wl-paste. The program's Wayland traffic (WAYLAND_DEBUG) tells when its window
-has the keyboard focus.
+(GNOME), KWin (KDE Plasma) and weston. The test types with xdotool into the
+compositor's window, which hands the keys on to the focused client, and reads
+the clipboard with wl-paste. The program's Wayland traffic (WAYLAND_DEBUG) tells when its window
+has the keyboard focus. The window is closed as its user would: by Alt+F4, or
+under weston, whose shell has no such key, by the close button of the title
+bar that Qt draws there.
 
     compositors_e2e.py --program PATH [unittest arguments]
 """
@@ -12,21 +14,31 @@ has the keyboard focus.
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
 import unittest
 
-from e2e_support import (DEFAULTS, WAIT, ProcessSession, dwords, password_pattern, read_store, start_xvfb, store_file,
-                         wait_until)
+from e2e_support import (DEFAULTS, WAIT, Pixels, ProcessSession, dwords, end, password_pattern, read_store,
+                         start_session_bus, start_xvfb, store_file, wait_until)
 
 PROGRAM = None
 SCREEN = (1024, 768)
+COPY_ATTEMPTS = 3  # wl-copy's tries to get a copy past the compositor
+
+
+def selection_answered(log):
+    """Whether a client's Wayland traffic shows a selection request that the compositor has handled:
+    the request, then the answer to the round trip the client asked for after it."""
+    request = re.search(r"-> \S+\.set_selection\(.*?-> wl_display@1\.sync\(new id wl_callback@(\d+)\)", log, re.S)
+    return bool(request) and re.search(rf"wl_callback@{request[1]}\.done\(", log[request.end():]) is not None
 
 
 class NestedSession(ProcessSession):
     """An Xvfb, a compositor nested in it, and the program as its Wayland client."""
 
-    def __init__(self, compositor_argv, name):
+    def __init__(self, name, compositor_argv):
+        """compositor_argv(session) gives the compositor's command line, once the X server runs."""
         super().__init__(f"pwgen-{name}-")
         self.name = name
         self.home = self.dir / "home"
@@ -45,7 +57,7 @@ class NestedSession(ProcessSession):
         }
         try:
             self.env["DISPLAY"] = start_xvfb(self, SCREEN, self.env)
-            self.compositor = self.spawn_logged(compositor_argv, name, env=self.env)
+            self.compositor = self.spawn_logged(compositor_argv(self), name, env=self.env)
 
             def socket():
                 if self.compositor.poll() is not None:
@@ -84,9 +96,27 @@ class NestedSession(ProcessSession):
         return wait_until(what, self.clipboard, lambda text: text is not None and accept(text))
 
     def own_clipboard(self, text):
-        # in the foreground: a process of the session's, which serves the text until the session ends
-        self.spawn_logged(["wl-copy", "--foreground", text], "wl-copy", env=self.env)
-        self.wait_clipboard("another client's copy on the clipboard", lambda t: t == text)
+        """Another client's copy: a wl-copy of the session's, which serves the text until the session ends.
+
+        Where the compositor offers no data-control protocol (mutter, weston), wl-copy
+        copies from a small window of its own once that has the keyboard focus, and
+        every wl-paste takes the focus the same way: no wl-paste runs until the
+        compositor has answered wl-copy's request. One the compositor refused (the
+        focus had moved on) is made again by a new wl-copy."""
+        for attempt in range(COPY_ATTEMPTS):
+            log_name = f"wl-copy-{attempt}"
+            copier = self.spawn_logged(["wl-copy", "--foreground", text], log_name,
+                                       env={**self.env, "WAYLAND_DEBUG": "1"})
+
+            def answered():
+                if copier.poll() is not None:
+                    raise AssertionError(f"wl-copy ended with {copier.returncode}")
+                return selection_answered((self.dir / f"{log_name}.log").read_text(errors="replace"))
+            wait_until("the compositor's answer to wl-copy's selection", answered)
+            if self.clipboard() == text:
+                return
+            end(copier)
+        raise AssertionError(f"the compositor refused {COPY_ATTEMPTS} copies of wl-copy's")
 
     def start_program(self):
         program = self.spawn_logged([PROGRAM], "program",
@@ -114,6 +144,49 @@ class NestedSession(ProcessSession):
             return self.focus_entries()
         wait_until("the window to get the keyboard focus", probe, lambda n: n >= entries)
 
+    def window_size(self):
+        """The size the program last gave its window (with a title bar of Qt's), from its Wayland traffic."""
+        sizes = re.findall(r"-> xdg_surface@\d+\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\)",
+                           self.program_log())
+        return tuple(map(int, sizes[-1])) if sizes else None
+
+    def window_box(self, background):
+        """(left, top, width, height) of the window on the screen, once it is shown at the size it asked
+        for, else None: the rows and columns of which more than half the window's width or height
+        differs from the compositor's plain background (a pointer's sprite covers far fewer)."""
+        size = self.window_size()
+        shot = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env, capture_output=True,
+                              timeout=WAIT, check=True).stdout
+        if size is None:
+            return None
+        pixels = Pixels(shot)
+        plain = bytes(background)
+
+        def differing(start, stop, step):
+            return sum(pixels.data[i:i + 3] != plain for i in range(start, stop, step))
+        row = 3 * pixels.width
+        rows = [y for y in range(pixels.height) if differing(y * row, (y + 1) * row, 3) > size[0] // 2]
+        if not rows:
+            return None
+        columns = [x for x in range(pixels.width)
+                   if differing(rows[0] * row + 3 * x, (rows[-1] + 1) * row, row) > size[1] // 2]
+        if not columns:
+            return None
+        box = (columns[0], rows[0], columns[-1] + 1 - columns[0], rows[-1] + 1 - rows[0])
+        return box if box[2:] == size else None
+
+    def pointer_position(self):
+        """Where the compositor last told the program the pointer was, in the window's own coordinates."""
+        places = re.findall(r"wl_pointer@\d+\.(?:enter\(\d+, wl_surface@\d+|motion\(\d+), ([-\d.]+), ([-\d.]+)\)",
+                            self.program_log())
+        return tuple(round(float(c)) for c in places[-1]) if places else None
+
+    def click(self, box, x, y):
+        """A click at (x, y) of the window at box, once the program has heard that the pointer is there."""
+        self.x("xdotool", "mousemove", str(box[0] + x), str(box[1] + y))
+        wait_until(f"the pointer at {x}, {y} in the window", self.pointer_position, lambda p: p == (x, y))
+        self.x("xdotool", "click", "1")
+
     def selections_per_serial(self):
         """How often the program asked for a selection with each serial."""
         serials = re.findall(r"-> wl_data_device@\d+\.set_selection\([^,]+, (\d+)\)", self.program_log())
@@ -122,25 +195,24 @@ class NestedSession(ProcessSession):
 
 def mutter():
     # mutter wants a session bus, and ends with it
-    return NestedSession(["dbus-run-session", "--", "mutter", "--nested", "--wayland", "--no-x11"], "mutter")
+    return NestedSession("mutter", lambda _: ["dbus-run-session", "--", "mutter", "--nested", "--wayland", "--no-x11"])
 
 
 class CompositorTests:
     """The same steps under every compositor; a subclass names the compositor."""
 
     session = None  # a function that starts the compositor's session
-    closes_by_key = True  # the compositor closes the focused window at Alt+F4
-    # wl-copy gets the focus it needs to copy (under load mutter left it without, now and then)
-    lets_wl_copy_copy = True
+
+    def ask_to_close(self, s):
+        """The compositor's own close of the focused window."""
+        s.type_keys("alt+F4")
 
     def close(self, s, program):
-        if not self.closes_by_key:
-            return
-        s.type_keys("alt+F4")
+        self.ask_to_close(s)
         try:
             code = program.wait(timeout=WAIT)
         except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program still runs {WAIT:.0f} s after Alt+F4") from None
+            raise AssertionError(f"the program still runs {WAIT:.0f} s after it was asked to close") from None
         self.assertEqual(code, 0)
 
     def test_start_up_copy_after_the_first_key_and_the_save_at_close(self):
@@ -154,8 +226,7 @@ class CompositorTests:
             self.assertRegex(made, "^" + password_pattern(12).pattern + "$")
             self.assertFalse(store_file(s.config_home).exists())
             self.close(s, program)
-            if self.closes_by_key:
-                self.assertEqual(read_store(s.config_home), dwords({**DEFAULTS, "Laenge": 12}))
+            self.assertEqual(read_store(s.config_home), dwords({**DEFAULTS, "Laenge": 12}))
 
     def test_first_key_enter(self):
         with type(self).session() as s:
@@ -167,8 +238,6 @@ class CompositorTests:
             self.close(s, program)
 
     def test_another_clients_copy_survives_a_key(self):
-        if not self.lets_wl_copy_copy:
-            self.skipTest("wl-copy cannot copy here reliably")
         with type(self).session() as s:
             program = s.start_program()
             s.own_clipboard("von einem anderen")
@@ -178,19 +247,54 @@ class CompositorTests:
             self.close(s, program)
 
 
+# a plain background and no panel: on a screenshot, the window is all that stands out
+WESTON_BACKGROUND = (0x20, 0x40, 0x60)
+WESTON_CONFIG = f"""[shell]
+background-image=
+background-color=0xff{bytes(WESTON_BACKGROUND).hex()}
+panel-position=none
+"""
+
+
 def weston():
-    return NestedSession(["weston", "--backend=x11-backend.so", f"--width={SCREEN[0]}", f"--height={SCREEN[1]}"],
-                         "weston")
+    def argv(session):
+        config = session.dir / "weston.ini"
+        config.write_text(WESTON_CONFIG)
+        return ["weston", "--backend=x11-backend.so", f"--config={config}", f"--width={SCREEN[0]}",
+                f"--height={SCREEN[1]}"]
+    return NestedSession("weston", argv)
+
+
+def kwin():
+    def argv(session):
+        # The installed binary carries a file capability that a container refuses to
+        # grant: a plain copy runs. KWin's global shortcuts (Alt+F4 among them) live
+        # on a session bus; it paints with QPainter, as Xvfb offers no GL it can use.
+        binary = session.dir / "kwin_wayland"
+        shutil.copy(shutil.which("kwin_wayland") or "/usr/bin/kwin_wayland", binary)
+        bus = start_session_bus(session, session.env)
+        return ["env", f"DBUS_SESSION_BUS_ADDRESS={bus}", "KWIN_COMPOSE=Q", str(binary),
+                "--x11-display", session.env["DISPLAY"], f"--width={SCREEN[0]}", f"--height={SCREEN[1]}",
+                "--no-lockscreen"]
+    return NestedSession("kwin", argv)
 
 
 class Mutter(CompositorTests, unittest.TestCase):
     session = staticmethod(mutter)
-    lets_wl_copy_copy = False
+
+
+class KWin(CompositorTests, unittest.TestCase):
+    session = staticmethod(kwin)
 
 
 class Weston(CompositorTests, unittest.TestCase):
     session = staticmethod(weston)
-    closes_by_key = False  # weston's desktop shell has no key that closes a window politely
+
+    def ask_to_close(self, s):
+        # weston's desktop shell has no key that closes a window: the close button of
+        # the title bar that Qt draws, 17 px left of the window's right edge, 15 px below its top
+        box = wait_until("the window on the screen at the size it asked for", lambda: s.window_box(WESTON_BACKGROUND))
+        s.click(box, box[2] - 17, 15)
 
 
 def main():

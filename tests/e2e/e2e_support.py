@@ -185,6 +185,18 @@ def start_xvfb(session, screen, env):
             os.close(write_end)
 
 
+def start_session_bus(session, env):
+    """Starts a D-Bus session bus of the session's; gives its address."""
+    bus = session.spawn_logged(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"], "dbus",
+                               env=env, stdout=subprocess.PIPE)
+    ready, _, _ = select.select([bus.stdout], [], [], WAIT)
+    address = bus.stdout.readline().decode().strip() if ready else ""
+    bus.stdout.close()
+    if not address:
+        raise RuntimeError("the session bus gave no address")
+    return address
+
+
 # --- the store ------------------------------------------------------------
 
 def store_file(config_home):

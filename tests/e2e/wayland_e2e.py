@@ -227,6 +227,18 @@ class WaylandClipboard(WaylandTestCase):
             self.close(s, program)
             self.assertEqual(s.read_store(), dwords(DEFAULTS))
 
+    def test_another_clients_copy_survives_a_key(self):
+        with WaylandSession() as s:
+            program = s.start_program()
+            # sway offers the data-control protocol: wl-copy copies without the focus,
+            # and serves the text as a process of the session's until it ends
+            s._start(["wl-copy", "--foreground", "von einem anderen"], "wl-copy")
+            s.wait_clipboard("another client's copy on the clipboard", lambda t: t == "von einem anderen")
+            s.key("Shift_L")
+            s.key("Tab")  # a second press and its handling, to be sure the first one's is through
+            self.assertEqual(s.clipboard(), "von einem anderen")
+            self.close(s, program)
+
 
 class WaylandWindowSize(WaylandTestCase):
     """The client area follows the length and the count as on X11, and the next start keeps it."""
