@@ -20,7 +20,7 @@ import sys
 import unittest
 from pathlib import Path
 
-from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, Pixels, ProcessSession, dwords, exit_status,
+from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, Pixels, ProcessSession, dwords, end, exit_status,
                          ink_contrast, password_pattern, read_store, start_xvfb, store_file, wait_until, write_store)
 
 PROGRAM = None
@@ -301,6 +301,33 @@ class WindowFrame(WindowTestCase):
                     s.wait_outer_size(window, size)
                     self.assertEqual(s.outer_geometry(window)[:2], corner, "the top-left corner stays")
             self.close(s, window, program)
+
+
+class Centring(WindowTestCase):
+    """Every first showing is centred by the outer size, frame included."""
+
+    STARTS = 10
+
+    def test_centred_at_every_start(self):
+        # nothing stored: the outer size of length 8 and count 1, centred by halves rounded down
+        size = (250, 235)
+        centre = ((SCREEN[0] - size[0]) // 2, (SCREEN[1] - size[1]) // 2)
+
+        def centred(geometry):
+            # within a pixel of the centre: the halves may round either way
+            return geometry is not None and all(abs(a - b) <= 1 for a, b in zip(geometry[:2], centre))
+
+        with Session() as s:
+            # the first start off the centre ends the test: each one waits its full bound
+            for start in range(1, self.STARTS + 1):
+                config = s.dir / f"config-{start}"
+                config.mkdir()
+                s.env["XDG_CONFIG_HOME"] = str(config)  # a first start each time
+                program, window = self.start(s)
+                wait_until(f"start {start}: the frame's top-left at {centre}", lambda: s.outer_geometry(window),
+                           centred)
+                wait_until(f"start {start}: the outer size {size}", lambda: s.outer_size(window), lambda o: o == size)
+                end(program)
 
 
 class NextRun(WindowTestCase):
