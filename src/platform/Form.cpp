@@ -153,6 +153,10 @@ void Form::centreOnScreen()
 
 void Form::followFrame()
 {
+    // Once the window manager has framed the window, its own report counts,
+    // also when it later draws no frame at all.
+    if (const QWindow *window = windowHandle(); window && !window->frameMargins().isNull())
+        m_expectedFrame = {};
     if (!m_shownOnce || frameMargins() == m_knownFrame)
         return;
     // The window manager has framed the window: the outer size asked for
