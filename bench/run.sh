@@ -32,3 +32,6 @@ bench/startup-instructions.sh
 echo
 echo "== Start and close with a store of 3.6 MB under Xvfb"
 bench/big-store.sh
+echo
+echo "== Centred at the first showing: 100 starts under openbox"
+bench/centring.py --program "$build/bin/passwortgenerator"

@@ -4,6 +4,7 @@
 #include "platform/ClientAreaLayout.h"
 #include "platform/DefaultButtonKey.h"
 #include "platform/ErrorReport.h"
+#include "platform/ExpectedFrame.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -38,11 +39,14 @@ QMargins Form::frameMargins() const
 {
     // Asked of the platform window each time: QWidget's own frame geometry is only
     // refreshed when the window moves. Before the window manager has framed the
-    // window there is no frame; a frame still being built can read as negative.
+    // window, the frame it said it will draw, if it did; a frame still being
+    // built can read as negative.
     const QWindow *window = windowHandle();
     if (!window)
         return {};
     const QMargins m = window->frameMargins();
+    if (m.isNull())
+        return m_expectedFrame;
     return {qMax(0, m.left()), qMax(0, m.top()), qMax(0, m.right()), qMax(0, m.bottom())};
 }
 
@@ -113,10 +117,19 @@ void Form::showEvent(QShowEvent *event)
 
 void Form::firstShowing()
 {
+    // The window is not mapped yet. With the frame known now, it goes out at its
+    // outer size and centred, and the window manager places it there as it maps
+    // it: a move after the map can cross the window manager's own reports.
+    const std::optional<QMargins> frame = expectedFrame(windowHandle());
+    if (frame) {
+        m_expectedFrame = *frame;
+        if (m_outerSize.isValid())
+            applyOuterSize(m_outerSize);
+    }
     if (m_firstShowingHandler)
         m_firstShowingHandler();
     centreOnScreen();
-    m_centreWithFrame = true;
+    m_centreWithFrame = !frame; // without it, once more when the window is framed
     activateWindow();
     if (m_activeControl) {
         m_activeControl->setFocus(Qt::TabFocusReason);
@@ -140,6 +153,10 @@ void Form::centreOnScreen()
 
 void Form::followFrame()
 {
+    // Once the window manager has framed the window, its own report counts,
+    // also when it later draws no frame at all.
+    if (const QWindow *window = windowHandle(); window && !window->frameMargins().isNull())
+        m_expectedFrame = {};
     if (!m_shownOnce || frameMargins() == m_knownFrame)
         return;
     // The window manager has framed the window: the outer size asked for

@@ -59,6 +59,7 @@ private:
     std::function<void()> m_firstShowingHandler;
     QSize m_outerSize;        // the size the window was last asked to take
     QMargins m_knownFrame;    // the frame the last size was computed with
+    QMargins m_expectedFrame; // the frame the window manager said it will draw, before it did
     bool m_shownOnce = false;
     bool m_centreWithFrame = false; // centre once more when the frame becomes known
 };

@@ -12,6 +12,7 @@ that a test starts is ended by its id when the test ends, passed or failed.
 """
 
 import argparse
+import ctypes
 import os
 import re
 import shlex
@@ -20,7 +21,7 @@ import sys
 import unittest
 from pathlib import Path
 
-from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, Pixels, ProcessSession, dwords, exit_status,
+from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, Pixels, ProcessSession, dwords, end, exit_status,
                          ink_contrast, password_pattern, read_store, start_xvfb, store_file, wait_until, write_store)
 
 PROGRAM = None
@@ -38,7 +39,7 @@ MWM_FUNC_ALL_SET = 0x3e
 class Session(ProcessSession):
     """An X server with openbox, a home of its own, and the processes started there."""
 
-    def __init__(self, locale="C.UTF-8", xdg_config_home=True, env=None):
+    def __init__(self, locale="C.UTF-8", xdg_config_home=True, env=None, window_manager=True):
         super().__init__("pwgen-e2e-")
         self.home = self.dir / "home"
         self.config_home = self.dir / "config" if xdg_config_home else self.home / ".config"
@@ -65,9 +66,10 @@ class Session(ProcessSession):
             # Ready only when openbox runs its start-up command, just before its event
             # loop: it answers wmctrl -m long before, and a window mapped in between
             # can stay unmanaged and unmapped for good (seen on a loaded machine).
-            ready = self.dir / "openbox-ready"
-            self._start(["openbox", "--sm-disable", "--startup", f"touch {shlex.quote(str(ready))}"], "openbox")
-            wait_until("openbox to start", ready.exists)
+            if window_manager:
+                ready = self.dir / "openbox-ready"
+                self._start(["openbox", "--sm-disable", "--startup", f"touch {shlex.quote(str(ready))}"], "openbox")
+                wait_until("openbox to start", ready.exists)
         except BaseException:
             self.close()
             raise
@@ -207,6 +209,57 @@ class Session(ProcessSession):
         return read_store(self.config_home)
 
 
+def claim_silent_window_manager(session):
+    """Writes on the root window that a window manager runs and answers requests
+    for the frame it will draw (_NET_REQUEST_FRAME_EXTENTS), as one that hangs
+    would leave it: nobody answers. libxcb through ctypes: xprop writes no WINDOW."""
+    root = int(re.search(r"Window id: (0x[0-9a-f]+)", session.x("xwininfo", "-root").stdout)[1], 16)
+    xcb = ctypes.CDLL("libxcb.so.1")
+    free = ctypes.CDLL(None).free
+    xcb.xcb_connect.restype = ctypes.c_void_p
+    xcb.xcb_connect.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
+    xcb.xcb_connection_has_error.argtypes = [ctypes.c_void_p]
+    xcb.xcb_intern_atom.restype = ctypes.c_uint  # the cookie, one sequence number
+    xcb.xcb_intern_atom.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint16, ctypes.c_char_p]
+    xcb.xcb_intern_atom_reply.restype = ctypes.POINTER(ctypes.c_uint32)  # the atom at bytes 8 to 11
+    xcb.xcb_intern_atom_reply.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_void_p]
+    xcb.xcb_change_property_checked.restype = ctypes.c_uint
+    xcb.xcb_change_property_checked.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint32, ctypes.c_uint32,
+                                                ctypes.c_uint32, ctypes.c_uint8, ctypes.c_uint32, ctypes.c_void_p]
+    xcb.xcb_request_check.restype = ctypes.c_void_p  # the error, if any
+    xcb.xcb_request_check.argtypes = [ctypes.c_void_p, ctypes.c_uint]
+    xcb.xcb_disconnect.argtypes = [ctypes.c_void_p]
+    free.argtypes = [ctypes.c_void_p]
+    connection = xcb.xcb_connect(session.display.encode(), None)
+    try:
+        if xcb.xcb_connection_has_error(connection):
+            raise AssertionError(f"no X connection to {session.display}")
+
+        def atom(name):
+            reply = xcb.xcb_intern_atom_reply(connection, xcb.xcb_intern_atom(connection, 0, len(name), name), None)
+            value = reply[2]
+            free(reply)
+            return value
+
+        def set_property(name, type_, values):
+            data = (ctypes.c_uint32 * len(values))(*values)
+            error = xcb.xcb_request_check(connection, xcb.xcb_change_property_checked(
+                connection, 0, root, atom(name), type_, 32, len(values), data))  # 0: replace
+            if error:
+                free(error)
+                raise AssertionError(f"{name.decode()} was not set on the root window")
+
+        atom_type, window_type = 4, 33
+        # the check window names itself: the root stands in for the window manager's own
+        set_property(b"_NET_SUPPORTING_WM_CHECK", window_type, [root])
+        set_property(b"_NET_SUPPORTED", atom_type, [atom(b"_NET_REQUEST_FRAME_EXTENTS"), atom(b"_NET_FRAME_EXTENTS")])
+    finally:
+        xcb.xcb_disconnect(connection)
+    claim = session.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED").stdout
+    if "_NET_REQUEST_FRAME_EXTENTS" not in claim or f"window id # {root:#x}" not in claim:
+        raise AssertionError(f"the root window does not claim a window manager: {claim}")
+
+
 class WindowTestCase(unittest.TestCase):
     maxDiff = None
 
@@ -301,6 +354,46 @@ class WindowFrame(WindowTestCase):
                     s.wait_outer_size(window, size)
                     self.assertEqual(s.outer_geometry(window)[:2], corner, "the top-left corner stays")
             self.close(s, window, program)
+
+
+class Centring(WindowTestCase):
+    """Every first showing is centred by the outer size, frame included."""
+
+    STARTS = 10
+
+    def test_centred_at_every_start(self):
+        # nothing stored: the outer size of length 8 and count 1, centred by halves rounded down
+        size = (250, 235)
+        centre = ((SCREEN[0] - size[0]) // 2, (SCREEN[1] - size[1]) // 2)
+
+        def centred(geometry):
+            # within a pixel of the centre: the halves may round either way
+            return geometry is not None and all(abs(a - b) <= 1 for a, b in zip(geometry[:2], centre))
+
+        with Session() as s:
+            # the first start off the centre ends the test: each one waits its full bound
+            for start in range(1, self.STARTS + 1):
+                config = s.dir / f"config-{start}"
+                config.mkdir()
+                s.env["XDG_CONFIG_HOME"] = str(config)  # a first start each time
+                program, window = self.start(s)
+                wait_until(f"start {start}: the frame's top-left at {centre}", lambda: s.outer_geometry(window),
+                           centred)
+                wait_until(f"start {start}: the outer size {size}", lambda: s.outer_size(window), lambda o: o == size)
+                end(program)
+
+    def test_centred_when_the_window_manager_does_not_answer(self):
+        # With no answer about the frame the window still comes, centred by what
+        # is known: here no window manager maps it, so it has no frame at all.
+        size = (250, 235)
+        centre = ((SCREEN[0] - size[0]) // 2, (SCREEN[1] - size[1]) // 2)
+        with Session(window_manager=False) as s:
+            claim_silent_window_manager(s)
+            program = s.start_program()
+            window = wait_until("a visible window", lambda: s.visible_windows(MAIN_TITLE))[0]
+            wait_until(f"the window at {centre} with the size {size}", lambda: s.outer_geometry(window),
+                       lambda geometry: geometry == centre + size)
+            self.assertIsNone(program.poll(), "the program runs")
 
 
 class NextRun(WindowTestCase):
