@@ -18,6 +18,7 @@
 #include "platform/SecretClipboard.h"
 #include "platform/SecretText.h"
 #include "platform/SecretTextEdit.h"
+#include "platform/SeenEdges.h"
 #include "platform/SpinButton.h"
 #include "settings/Settings.h"
 #include "settings/StoredSettings.h"
@@ -167,6 +168,7 @@ void Tfmain::buildControls()
     buildAreas();
     buildSettingsGroup();
     buildResultGroups();
+    edgeFields(this);
     nameForScreenReaders();
     setFocusOrder({Edit1, Edit3, Edit2, create, Gross, nr, Sonder, pwliste, Ziel});
     setActiveControl(Edit1);
