@@ -3,6 +3,8 @@
 #include "store/RegistryTestStore.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -53,6 +55,22 @@ TEST_F(RegistryDamageTest, SaveSetsTheFileAsideAndStartsAfresh)
 
     EXPECT_EQ(setAside().values(), QList<QByteArray>{Damaged});
     EXPECT_EQ(fileBytes(), storeFile("\"Laenge\"=dword:00000008\n"));
+}
+
+// A file that cannot be read (an I/O error) is no damaged file: the save fails
+// and leaves it where it is, rather than set it aside and start afresh.
+TEST_F(RegistryDamageTest, FileThatTurnsUnreadableIsNeitherSetAsideNorReplaced)
+{
+    writeFile(storeFile("\"Laenge\"=dword:00000005\n"));
+    Registry registry(path());
+    ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
+    // A regular file whose every read fails: the reading process's memory at address 0.
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QFile::link(u"/proc/self/mem"_s, path()));
+
+    EXPECT_THROW(registry.writeInteger(u"Laenge"_s, 8), RegistryError);
+    EXPECT_EQ(QFileInfo(path()).symLinkTarget(), u"/proc/self/mem"_s);
+    EXPECT_TRUE(setAside().isEmpty());
 }
 
 TEST_F(RegistryDamageTest, EveryDamagedFileIsKeptEvenWithinOneSecond)

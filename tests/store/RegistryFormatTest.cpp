@@ -350,6 +350,7 @@ TEST(RegistryFormatTest, LinesOfNoKeyAreKept)
     ASSERT_TRUE(doc.has_value());
     EXPECT_EQ(doc->value(Key, u"Laenge"_s)->dword, 12u);
     EXPECT_FALSE(doc->hasKey(u"HKEY_CURRENT_USER\\Software\\Alt"_s));
+    EXPECT_FALSE(doc->hasKey(u"-HKEY_CURRENT_USER\\Software\\Alt"_s)) << "a deletion is no key";
     EXPECT_FALSE(doc->hasKey(u"HKEY_CURRENT_USER\\Software\\Offen"_s));
     EXPECT_EQ(RegistryFormat::serialize(*doc),
               "Windows Registry Editor Version 5.00\n\n"
