@@ -22,14 +22,13 @@ import gettext
 import html
 import os
 import re
-import select
 import subprocess
 import sys
 import unittest
 import warnings
 
 import window_e2e
-from e2e_support import MAIN_TITLE, WAIT, password_pattern, wait_until
+from e2e_support import MAIN_TITLE, WAIT, password_pattern, start_session_bus, wait_until
 
 A11Y_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
@@ -52,23 +51,13 @@ class AccessibleSession(window_e2e.Session):
     def __init__(self, **kwargs):
         super().__init__(**kwargs)
         try:
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_session_bus()
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(self, self.env)
             self._start([A11Y_BUS_LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher")
             self._mark_screen_reader()
         except BaseException:
             self.print_logs()
             self.close()
             raise
-
-    def _start_session_bus(self):
-        bus = self._start(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
-                          "dbus", stdout=subprocess.PIPE)
-        ready, _, _ = select.select([bus.stdout], [], [], WAIT)
-        address = bus.stdout.readline().decode().strip() if ready else ""
-        bus.stdout.close()
-        if not address:
-            raise RuntimeError("the session bus gave no address")
-        return address
 
     def _mark_screen_reader(self):
         from gi.repository import Gio, GLib
