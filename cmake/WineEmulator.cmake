@@ -2,14 +2,7 @@
 # executable through build-windows/wine-run.
 find_program(PWGEN_WINE wine REQUIRED)
 get_filename_component(pwgen_qt_bin "${PWGEN_QT_MINGW}/bin" REALPATH)
-# libstdc++, libgcc and winpthread of the cross compiler.
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
-                OUTPUT_VARIABLE pwgen_libstdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libwinpthread-1.dll
-                OUTPUT_VARIABLE pwgen_winpthread OUTPUT_STRIP_TRAILING_WHITESPACE)
-get_filename_component(pwgen_gcc_dlls "${pwgen_libstdcxx}" DIRECTORY)
-get_filename_component(pwgen_pthread_dlls "${pwgen_winpthread}" DIRECTORY)
-get_filename_component(pwgen_pthread_dlls "${pwgen_pthread_dlls}" REALPATH)
+include(${CMAKE_CURRENT_LIST_DIR}/MingwRuntimeDlls.cmake)
 set(PWGEN_MINGW_DLL_DIRS "${pwgen_gcc_dlls};${pwgen_pthread_dlls}")
 set(PWGEN_QT_DLL_DIR "${pwgen_qt_bin}")
 # Wine reads Unix paths in WINEPATH as they are (drive Z:).

@@ -7,13 +7,7 @@ set(PWGEN_WINDOWS_DLLS /usr/lib/x86_64-linux-gnu/wine/x86_64-windows CACHE PATH 
 find_program(PWGEN_OBJDUMP ${pwgen_objdump} REQUIRED)
 find_program(PWGEN_STRIP ${PWGEN_MINGW_TRIPLE}-strip REQUIRED)
 get_filename_component(pwgen_qt_root "${PWGEN_QT_MINGW}" REALPATH)
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
-                OUTPUT_VARIABLE pwgen_libstdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libwinpthread-1.dll
-                OUTPUT_VARIABLE pwgen_winpthread OUTPUT_STRIP_TRAILING_WHITESPACE)
-get_filename_component(pwgen_gcc_dlls "${pwgen_libstdcxx}" DIRECTORY)
-get_filename_component(pwgen_pthread_dlls "${pwgen_winpthread}" DIRECTORY)
-get_filename_component(pwgen_pthread_dlls "${pwgen_pthread_dlls}" REALPATH)
+include(${CMAKE_SOURCE_DIR}/cmake/MingwRuntimeDlls.cmake)
 
 install(TARGETS passwortgenerator passwortgenerator-cli
         RUNTIME DESTINATION .)
