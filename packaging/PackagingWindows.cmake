@@ -9,6 +9,24 @@ find_program(PWGEN_STRIP ${PWGEN_MINGW_TRIPLE}-strip REQUIRED)
 get_filename_component(pwgen_qt_root "${PWGEN_QT_MINGW}" REALPATH)
 include(${CMAKE_SOURCE_DIR}/cmake/MingwRuntimeDlls.cmake)
 
+# CMake looks for a Windows DLL by its name in lower case, which on Linux
+# misses Qt6Core.dll: the search goes through links named that way.
+set(pwgen_qt_dlls ${CMAKE_BINARY_DIR}/packaging/qt-dlls)
+file(MAKE_DIRECTORY ${pwgen_qt_dlls})
+file(GLOB pwgen_qt_dll_files ${pwgen_qt_root}/bin/*.dll)
+foreach(dll ${pwgen_qt_dll_files})
+    get_filename_component(name ${dll} NAME)
+    string(TOLOWER ${name} name)
+    file(CREATE_LINK ${dll} ${pwgen_qt_dlls}/${name} SYMBOLIC)
+endforeach()
+
+# The folders as regular expressions that match them literally (Debian's Qt
+# version, and so the cache folder's name, has a "+" in it), each character
+# escaped twice: once for the regular expression, once for the install script.
+foreach(dir pwgen_qt_dlls pwgen_gcc_dlls pwgen_pthread_dlls)
+    string(REGEX REPLACE "([][+.*?()^$|\\{}])" "\\\\\\\\\\1" ${dir}_regex "${${dir}}")
+endforeach()
+
 install(TARGETS passwortgenerator passwortgenerator-cli
         RUNTIME DESTINATION .)
 # The platform and the native style: Qt looks for them beside the program.
@@ -32,11 +50,11 @@ install(CODE "
         EXECUTABLES \"$<TARGET_FILE:passwortgenerator>\" \"$<TARGET_FILE:passwortgenerator-cli>\"
         MODULES \"${pwgen_qt_root}/plugins/platforms/qwindows.dll\"
                 \"${pwgen_qt_root}/plugins/styles/qwindowsvistastyle.dll\"
-        DIRECTORIES \"${pwgen_qt_root}/bin\" \"${pwgen_gcc_dlls}\" \"${pwgen_pthread_dlls}\"
+        DIRECTORIES \"${pwgen_qt_dlls}\" \"${pwgen_gcc_dlls}\" \"${pwgen_pthread_dlls}\"
         RESOLVED_DEPENDENCIES_VAR pwgen_found
         UNRESOLVED_DEPENDENCIES_VAR pwgen_missing
         PRE_EXCLUDE_REGEXES \"^api-ms-\" \"^ext-ms-\"
-        POST_INCLUDE_REGEXES \"^${pwgen_qt_root}/\" \"^${pwgen_gcc_dlls}/\" \"^${pwgen_pthread_dlls}/\"
+        POST_INCLUDE_REGEXES \"^${pwgen_qt_dlls_regex}/\" \"^${pwgen_gcc_dlls_regex}/\" \"^${pwgen_pthread_dlls_regex}/\"
         POST_EXCLUDE_REGEXES \".*\"
     )
     # What is left unresolved must be Windows' own: a DLL that Wine, which
@@ -47,7 +65,9 @@ install(CODE "
             message(FATAL_ERROR \"No DLL found for \${dll}\")
         endif()
     endforeach()
-    foreach(dll \${pwgen_found})
+    foreach(link \${pwgen_found})
+        # The DLL itself, by its own name.
+        file(REAL_PATH \${link} dll)
         file(INSTALL \${dll} DESTINATION \"\${CMAKE_INSTALL_PREFIX}\")
         # Debian's MinGW runtime comes with its debugging symbols: 24 MB of libstdc++.
         get_filename_component(name \${dll} NAME)

@@ -26,8 +26,10 @@ std::string germanSystemError(int error)
         return "Ungültiger Dateideskriptor";
     case ENOSPC:
         return "Kein Platz mehr auf dem Gerät";
+#ifdef EDQUOT // not in Windows' C runtime
     case EDQUOT:
         return "Das Speicherkontingent ist erschöpft";
+#endif
     case EFBIG:
         return "Die Datei ist zu groß";
     case EROFS:

@@ -17,8 +17,10 @@
 #include <utility>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -235,6 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownToUs", 4000, "Keine Zufallszahlen verfügbar: Systemfehler 4000"}),
     [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
+#ifndef _WIN32
 // The kernel's source reports its failure as the system error the random
 // source turns into words: here getrandom's own, for bytes it may not write.
 TEST(KernelByteSource, FailureIsTheSystemsError)
@@ -250,6 +253,7 @@ TEST(KernelByteSource, FailureIsTheSystemsError)
     }
     ::munmap(unwritable, page);
 }
+#endif
 
 // The kernel's bytes: the spread over the values must pass Pearson's chi-square
 // test. Bounds that divide 256 and bounds that do not, and one beyond a byte.

@@ -37,6 +37,9 @@ class WineSession(window_e2e.Session):
 
     def __init__(self):
         super().__init__()
+        # The Linux window's Qt settings (xcb above all) would reach the Windows program too.
+        for name in [name for name in self.env if name.startswith("QT_")]:
+            del self.env[name]
         self.env["WINEPREFIX"] = str(self.dir / "prefix")
         try:
             # The prefix made once, with the display already there for its desktop process.
@@ -73,7 +76,8 @@ class WineSession(window_e2e.Session):
         values = {}
         for line in result.stdout.decode("utf-8", "replace").splitlines():
             found = re.fullmatch(r"\s+(\S+)\s+(REG_\w+)\s*(.*?)\s*", line)
-            if found:
+            # "(Default)": the key's unnamed value, which `reg add` shows for a key it made
+            if found and found[1] != "(Default)":
                 values[found[1]] = (found[2], found[3])
         return values
 
