@@ -11,10 +11,14 @@ bool installToolkitTranslations()
     // change; German says left to right. Set here as well for a start without one.
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-        && QCoreApplication::installTranslator(translator))
-        return true;
+    const QLocale german(QLocale::German, QLocale::Germany);
+    // The system's own Qt translations where it has them (Linux), else those
+    // that the program carries (Windows).
+    for (const QString &folder : {QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral(":/translations")}) {
+        if (translator->load(german, QStringLiteral("qtbase"), QStringLiteral("_"), folder)
+            && QCoreApplication::installTranslator(translator))
+            return true;
+    }
     delete translator;
     return false;
 }

@@ -63,6 +63,7 @@ TEST(PasswordWriter, ManyBlocksKeepEveryLineWhole)
     }
 }
 
+#ifndef _WIN32
 TEST(PasswordWriter, StopsWhenTheReaderIsGone)
 {
     int fds[2];
@@ -74,6 +75,7 @@ TEST(PasswordWriter, StopsWhenTheReaderIsGone)
     ::close(fds[1]);
     EXPECT_EQ(result.outcome, WriteResult::Outcome::OutputClosed);
 }
+#endif
 
 TEST(PasswordWriter, ReportsOtherWriteErrors)
 {

@@ -10,7 +10,9 @@
 // and SIGPIPE ignored so a closed pipe shows up as EPIPE.
 int main(int argc, char *argv[])
 {
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("passwortgenerator-cli"));

@@ -66,7 +66,16 @@ private slots:
         QCOMPARE(data->text(), QStringLiteral("abecid\nofugak\nunop")); // lines, not paragraph separators
         QCOMPARE(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
         // no rich text, whose copies would sit beside the secret one
-        QCOMPARE(data->formats(), (QStringList{"text/plain", "x-kde-passwordManagerHint"}));
+        QStringList formats{"text/plain", "x-kde-passwordManagerHint"};
+#ifdef Q_OS_WIN
+        // and Windows' marks, each a DWORD of 0: no clipboard history, no cloud, no monitors
+        for (const char *mark : {"ExcludeClipboardContentFromMonitorProcessing", "CanIncludeInClipboardHistory",
+                                 "CanUploadToCloudClipboard"}) {
+            formats << QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(QLatin1String(mark));
+            QCOMPARE(data->data(formats.last()), QByteArray(4, '\0'));
+        }
+#endif
+        QCOMPARE(data->formats(), formats);
         QCOMPARE(list.toPlainText(), leftInTheList);
     }
 
