@@ -174,6 +174,25 @@ class WineWindow(unittest.TestCase):
                 self.close_window(window, program)
                 self.assertEqual(s.stored(), dwords(saved))
 
+    def test_3_command_line_reads_the_key_and_writes_utf8(self):
+        s = self.s
+        cli = str(Path(PROGRAM).with_name("passwortgenerator-cli.exe"))
+        s.seed({name: ("REG_DWORD", str(number)) for name, number in
+                {**DEFAULTS, "Laenge": 12, "zahlen": 2, "Anzahl": 3, "GrosserAnfang": 1}.items()})
+        ran = subprocess.run([WINE_RUN, cli], env=s.env, capture_output=True, timeout=WAIT * 2)
+        self.assertEqual(ran.returncode, 0, ran.stderr.decode(errors="replace"))
+        lines = ran.stdout.decode("utf-8").split("\r\n")
+        self.assertEqual(lines[-1], "", "each line ends the Windows way")
+        self.assertEqual(len(lines[:-1]), 3, lines)
+        for line in lines[:-1]:
+            self.assertRegex(line, "^" + password_pattern(12, digits=2, capital=True).pattern + "$")
+
+        helped = subprocess.run([WINE_RUN, cli, "--help"], env=s.env, capture_output=True, timeout=WAIT * 2)
+        self.assertEqual(helped.returncode, 0, helped.stderr.decode(errors="replace"))
+        self.assertIn("derzeit: Länge 12, Ziffern 2, Anzahl 3", helped.stdout.decode("utf-8"))
+        self.assertEqual(s.stored(), dwords({**DEFAULTS, "Laenge": 12, "zahlen": 2, "Anzahl": 3, "GrosserAnfang": 1}),
+                         "the command line only reads")
+
 
 class Packages(unittest.TestCase):
     """The zip and the installer, made by CPack, in a fresh prefix."""
