@@ -11,4 +11,6 @@ function(pwgen_windows_resources target description)
     set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
     configure_file(${PROJECT_SOURCE_DIR}/src/app/windows-resources.rc.in ${rc} @ONLY)
     target_sources(${target} PRIVATE ${rc})
+    # What the resources test expects to find.
+    set_target_properties(${target} PROPERTIES PWGEN_RC_DESCRIPTION "${description}")
 endfunction()
