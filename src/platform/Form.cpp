@@ -5,6 +5,7 @@
 #include "platform/DefaultButtonKey.h"
 #include "platform/ErrorReport.h"
 #include "platform/ExpectedFrame.h"
+#include "platform/MeasuredFrame.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -44,7 +45,7 @@ QMargins Form::frameMargins() const
     const QWindow *window = windowHandle();
     if (!window)
         return {};
-    const QMargins m = window->frameMargins();
+    const QMargins m = measuredFrame(window);
     if (m.isNull())
         return m_expectedFrame;
     return {qMax(0, m.left()), qMax(0, m.top()), qMax(0, m.right()), qMax(0, m.bottom())};
@@ -155,7 +156,7 @@ void Form::followFrame()
 {
     // Once the window manager has framed the window, its own report counts,
     // also when it later draws no frame at all.
-    if (const QWindow *window = windowHandle(); window && !window->frameMargins().isNull())
+    if (const QWindow *window = windowHandle(); window && !measuredFrame(window).isNull())
         m_expectedFrame = {};
     if (!m_shownOnce || frameMargins() == m_knownFrame)
         return;

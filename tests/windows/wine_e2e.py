@@ -25,6 +25,7 @@ import window_e2e  # noqa: E402
 
 PROGRAM = None
 WINE_RUN = None
+WINDOW_RECT = None
 OUTPUT_DIR = None
 PACKAGES = None  # (cpack, build folder)
 KEY = r"HKCU\Software\Korvel\vostraline"
@@ -61,6 +62,12 @@ class WineSession(window_e2e.Session):
             # Wine alone: the program finds the DLLs that it brought
             return self._start(["wine", str(program)], "program")
         return self._start([WINE_RUN, PROGRAM], "program")
+
+    def windows_size(self):
+        """The main window's outer size as Windows measures it (GetWindowRect), or None."""
+        result = subprocess.run([WINE_RUN, WINDOW_RECT, MAIN_TITLE], env=self.env, capture_output=True,
+                                timeout=WAIT)
+        return tuple(int(n) for n in result.stdout.split()) if result.returncode == 0 else None
 
     def reg(self, *argv, check=True):
         result = subprocess.run([WINE_RUN, "reg", *argv], env=self.env, capture_output=True, timeout=WAIT)
@@ -123,18 +130,17 @@ class WineWindow(unittest.TestCase):
         self.assertRegex(password, "^" + password_pattern(8).pattern + "$")
         self.assertIsNone(s.stored(), "no key before the first close")
 
-        start_size = wait_until("the window's size", lambda: s.outer_size(window))
+        # Outer sizes as Windows measures them, frame and title bar included,
+        # are the sizes of the layout table.
+        wait_until("the start size", s.windows_size, lambda size: size == (250, 235))
         # The count typed: the window grows by 16 pixels a line past the first.
         s.key("Tab", "Tab", "ctrl+a")
         s.type("5")
-        grown = wait_until("the window to grow", lambda: s.outer_size(window),
-                           lambda size: size and size[1] == start_size[1] + 73)
-        self.assertEqual(grown[0], start_size[0])
+        wait_until("the window to grow", s.windows_size, lambda size: size == (250, 308))
         # The length widens it by 5 pixels a character past ten.
         s.key("shift+Tab", "shift+Tab", "ctrl+a")
         s.type("20")
-        wait_until("the window to widen", lambda: s.outer_size(window),
-                   lambda size: size == (start_size[0] + 40, grown[1]))
+        wait_until("the window to widen", s.windows_size, lambda size: size == (290, 308))
         if OUTPUT_DIR:
             s.screenshot(Path(OUTPUT_DIR) / "wine-list.png")
 
@@ -251,16 +257,18 @@ class Packages(unittest.TestCase):
 
 
 def main():
-    global PROGRAM, WINE_RUN, OUTPUT_DIR, PACKAGES
+    global PROGRAM, WINE_RUN, WINDOW_RECT, OUTPUT_DIR, PACKAGES
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True, help="the built passwortgenerator.exe")
     parser.add_argument("--wine-run", required=True, help="the build's wine-run")
+    parser.add_argument("--window-rect", help="the WindowRect.exe helper (the window tests need it)")
     parser.add_argument("--output-dir", help="where the screenshots go")
     parser.add_argument("--packages", nargs=2, metavar=("CPACK", "BUILD_DIR"), help="make and test the packages")
     args, rest = parser.parse_known_args()
     PACKAGES = args.packages
     PROGRAM = os.path.abspath(args.program)
     WINE_RUN = os.path.abspath(args.wine_run)
+    WINDOW_RECT = args.window_rect and os.path.abspath(args.window_rect)
     OUTPUT_DIR = args.output_dir
     if OUTPUT_DIR:
         os.makedirs(OUTPUT_DIR, exist_ok=True)
