@@ -1,14 +1,16 @@
 #include "platform/MeasuredFrame.h"
 
+#include <QGuiApplication>
 #include <QWindow>
 
 #include <windows.h>
 
 QMargins measuredFrame(const QWindow *window)
 {
-    // No native window yet: no frame to measure, and none is made for the asking.
-    if (!window->handle())
-        return {};
+    // Only the windows platform's ids are window handles (the offscreen one's
+    // count from 1). No native window yet: no frame, and none is made for the asking.
+    if (!window->handle() || QGuiApplication::platformName() != u"windows")
+        return window->frameMargins();
     const auto hwnd = reinterpret_cast<HWND>(window->winId());
     RECT outer;
     RECT client;
