@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -83,10 +84,21 @@ RegistryStoreFile::Contents RegistryStoreFile::load() const
     int error = 0;
     // Stamped before reading: a change while it is read shows as a change after it.
     bool readable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (readable && status.st_size > RegistryFormat::MaxFileSize) {
+        // Not read at all: no store is that large.
+        ::close(fd);
+        return {State::Damaged, {}, 0, stampOf(status)};
+    }
     if (readable) {
-        data.resize(RegistryFormat::MaxFileSize + 1);
+        // Sized by the file, one byte more to see it grow while it is read.
+        data.resize(qsizetype(status.st_size) + 1);
         qsizetype got = 0;
-        while (got < data.size()) {
+        for (;;) {
+            if (got == data.size()) {
+                if (data.size() > RegistryFormat::MaxFileSize)
+                    break;
+                data.resize(std::min<qsizetype>(data.size() * 2, RegistryFormat::MaxFileSize + 1));
+            }
             const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
             if (n < 0 && errno == EINTR)
                 continue;
