@@ -53,6 +53,9 @@ std::optional<RegistryMiss> loadReadOnly(const Apply &apply, const QString &stor
 void save(const PasswordSettings &settings, const QString &storePath)
 {
     Registry registry(storePath);
+    // One batch: the store file takes the six values in one replace, all or
+    // none, and a replace that fails is the first value's failed write.
+    registry.beginBatch();
     // Only a store that cannot be created at all is passed over. A fault that
     // may pass (a busy lock, a full disk) fails the first write: without an
     // open key it raises that value's write error.
@@ -64,6 +67,7 @@ void save(const PasswordSettings &settings, const QString &storePath)
         else
             registry.writeInteger(nameOf(*setting), qint32(setting->get(settings)));
     }
+    registry.commitBatch();
     registry.closeKey();
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <pwd.h>
@@ -37,7 +38,7 @@ QString homeOfThisUser()
 class Registry::Private
 {
 public:
-    explicit Private(const QString &path) : store(path), transaction(store.lockPath()) {}
+    explicit Private(const QString &path) : file(path), transaction(file.lockPath()) {}
 
     // The full key name of `path`: from the root with a leading backslash,
     // otherwise below the open key.
@@ -55,12 +56,22 @@ public:
         writable = canWrite;
     }
 
-    // One change: under the save's lock when it holds one, else under its own.
+    // One change: kept for the commit in a batch; otherwise at once, under the
+    // save's lock when it holds one, else under its own.
     bool update(const std::function<void(RegistryDocument &)> &change)
     {
+        if (batching) {
+            pending.push_back(change);
+            return true;
+        }
+        return store(change);
+    }
+
+    bool store(const std::function<void(RegistryDocument &)> &change)
+    {
         if (transaction.isLocked())
-            return store.updateLocked(contents, change);
-        return !lockFailed && store.update(contents, change);
+            return file.updateLocked(contents, change);
+        return !lockFailed && file.update(contents, change);
     }
 
     // What the file held when last read or written: read again only when the
@@ -68,12 +79,25 @@ public:
     // values it reads and writes.
     const RegistryStoreFile::Contents &current()
     {
-        store.refresh(contents);
+        file.refresh(contents);
         return contents;
     }
 
-    RegistryStoreFile store;
+    // A value written in the batch and not yet committed.
+    const RegistryValue *pendingValue(const QString &name) const
+    {
+        for (auto it = pendingValues.crbegin(); it != pendingValues.crend(); ++it) {
+            if (RegistryDocument::sameName(it->first, key) && RegistryDocument::sameName(it->second.name, name))
+                return &it->second;
+        }
+        return nullptr;
+    }
+
+    RegistryStoreFile file;
     RegistryStoreFile::Contents contents;
+    bool batching = false;
+    std::vector<std::function<void(RegistryDocument &)>> pending;
+    std::vector<std::pair<QString, RegistryValue>> pendingValues; // key, value: for reads within the batch
     // Held from an open that may create the key until the key is closed, so the
     // values that one save writes reach the file together.
     RegistryLock transaction;
@@ -117,14 +141,14 @@ Registry::OpenResult Registry::openKey(const QString &path, bool canCreate)
 {
     const QString name = d->resolve(path);
     closeKey();
-    if (!d->store.hasPlace())
+    if (!d->file.hasPlace())
         return OpenResult::Unavailable;
     if (canCreate) {
-        const int error = d->store.makeDirectory();
+        const int error = d->file.makeDirectory();
         if (error != 0)
             return RegistryStoreFile::isLasting(error) ? OpenResult::Unavailable : OpenResult::Failed;
     }
-    if (!d->store.isReadWrite())
+    if (!d->file.isReadWrite())
         return OpenResult::Unavailable;
     // A lock that stays taken (another instance saving, something else at the
     // lock's place) lets an existing key open, but every write of it fail.
@@ -143,7 +167,7 @@ Registry::OpenResult Registry::openKey(const QString &path, bool canCreate)
             return OpenResult::Unavailable;
         }
         // Past the checks above, a creation that fails meets a fault that may pass.
-        if (!d->update([&](RegistryDocument &document) { document.addKey(name); })) {
+        if (!d->update([name](RegistryDocument &document) { document.addKey(name); })) {
             closeKey();
             return OpenResult::Failed;
         }
@@ -156,7 +180,7 @@ bool Registry::openKeyReadOnly(const QString &path)
 {
     const QString name = d->resolve(path);
     closeKey();
-    if (!d->store.hasPlace())
+    if (!d->file.hasPlace())
         return false;
     const RegistryStoreFile::Contents &contents = d->current();
     if (contents.state != RegistryStoreFile::State::Valid || !contents.document.hasKey(name))
@@ -180,9 +204,9 @@ qint32 Registry::readInteger(const QString &name)
         failGet(name);
     // Another instance may have saved since the key was opened.
     const RegistryStoreFile::Contents &contents = d->current();
-    const RegistryValue *value = contents.state == RegistryStoreFile::State::Valid
-        ? contents.document.value(d->key, name)
-        : nullptr;
+    const RegistryValue *value = d->pendingValue(name);
+    if (!value && contents.state == RegistryStoreFile::State::Valid)
+        value = contents.document.value(d->key, name);
     if (value && value->form == RegistryValue::Form::Unreadable) {
         if (value->fault == RegistryValue::Fault::WrongType)
             failType(name);
@@ -207,14 +231,37 @@ void Registry::writeInteger(const QString &name, qint32 value)
     if (!d->open || !d->writable || name.contains(u'\n') || name.contains(u'\r'))
         failSet(name);
     const QString key = d->key;
-    const bool written = d->update([&](RegistryDocument &document) {
-        document.setValue(key, RegistryValue::fromDword(name, quint32(value)));
-    });
+    const RegistryValue data = RegistryValue::fromDword(name, quint32(value));
+    const bool written = d->update([key, data](RegistryDocument &document) { document.setValue(key, data); });
     if (!written)
         failSet(name);
+    if (d->batching)
+        d->pendingValues.emplace_back(key, data);
 }
 
 void Registry::writeBool(const QString &name, bool value)
 {
     writeInteger(name, value ? 1 : 0);
+}
+
+void Registry::beginBatch()
+{
+    d->batching = true;
+    d->pending.clear();
+    d->pendingValues.clear();
+}
+
+void Registry::commitBatch()
+{
+    d->batching = false;
+    const auto pending = std::exchange(d->pending, {});
+    const auto values = std::exchange(d->pendingValues, {});
+    if (pending.empty())
+        return;
+    const bool written = d->store([&pending](RegistryDocument &document) {
+        for (const auto &change : pending)
+            change(document);
+    });
+    if (!written && !values.empty())
+        failSet(values.front().second.name);
 }

@@ -48,6 +48,17 @@ public:
     void writeInteger(const QString &name, qint32 value);
     void writeBool(const QString &name, bool value);
 
+    // Writes that reach the store as one. From beginBatch() to commitBatch()
+    // the file store keeps the creation of keys and the writes in memory and
+    // replaces the file once at the commit: all of them or none. A commit
+    // that fails throws the failed write of the first value written since
+    // beginBatch(). Writes not committed are dropped when the accessor is
+    // released. The Windows registry has no such unit: there each write is
+    // stored or fails at once, as without a batch, and the commit has nothing
+    // left to store.
+    void beginBatch();
+    void commitBatch();
+
 private:
     class Private;
     std::unique_ptr<Private> d;

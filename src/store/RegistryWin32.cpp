@@ -193,3 +193,13 @@ void Registry::writeBool(const QString &name, bool value)
 {
     writeInteger(name, value ? 1 : 0);
 }
+
+// Each write above has reached the registry or failed when it returned: the
+// registry takes no batch of values, so there is nothing left to store.
+void Registry::beginBatch()
+{
+}
+
+void Registry::commitBatch()
+{
+}

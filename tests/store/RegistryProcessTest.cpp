@@ -153,9 +153,8 @@ TEST_F(RegistryProcessTest, SavesAtOnceLeaveOneWritersCompleteSet)
     for (QProcess &writer : writers)
         begin(writer);
 
-    // A save replaces the file once a value, so a reader may meet one save half
-    // done: its first values, then those of the save before it. Never a third
-    // writer's value among them, and once all have ended, one save whole.
+    // A save replaces the file once, so a reader meets one save whole, never
+    // the first values of one and the rest of another.
     const QString key = QString::fromLatin1(KeyName);
     const QStringList names{u"Laenge"_s, u"zahlen"_s, u"Anzahl"_s, u"Sonderzeichen"_s, u"GrosserAnfang"_s, u"zahlAnfang"_s};
     auto writersOf = [&](const RegistryDocument &doc) {
@@ -166,15 +165,15 @@ TEST_F(RegistryProcessTest, SavesAtOnceLeaveOneWritersCompleteSet)
         }
         return ids;
     };
-    auto expectOneSaveOverAnother = [&](const RegistryDocument &doc) {
+    auto expectOneSaveWhole = [&](const RegistryDocument &doc) {
         const QList<qint64> ids = writersOf(doc);
-        int changes = 0;
-        for (qsizetype i = 1; i < ids.size(); ++i)
-            changes += ids.at(i) != ids.at(i - 1);
         QStringList shown;
         for (qint64 id : ids)
             shown << QString::number(id);
-        ASSERT_LE(changes, 1) << "values of several saves mixed: " << shown.join(u' ').toStdString();
+        // Before the first save the file holds only Laenge.
+        const bool untouched = ids == QList<qint64>{12, -1, -1, -1, -1, -1};
+        ASSERT_TRUE(untouched || ids == QList<qint64>(names.size(), ids.first()))
+            << "values of several saves mixed: " << shown.join(u' ').toStdString();
     };
     int snapshots = 0;
     auto running = [&] {
@@ -186,7 +185,7 @@ TEST_F(RegistryProcessTest, SavesAtOnceLeaveOneWritersCompleteSet)
     };
     const QDeadlineTimer deadline(120000);
     while (running() && !deadline.hasExpired()) {
-        expectOneSaveOverAnother(document());
+        expectOneSaveWhole(document());
         ++snapshots;
     }
     // A save that waited out the lock's time bound wrote nothing; the first one to
@@ -203,6 +202,40 @@ TEST_F(RegistryProcessTest, SavesAtOnceLeaveOneWritersCompleteSet)
     EXPECT_GE(last.first(), 1);
     EXPECT_GT(snapshots, 0);
     EXPECT_NE(document().value(u"HKEY_CURRENT_USER\\Software\\Andere"_s, u"Text"_s), nullptr);
+}
+
+TEST_F(RegistryProcessTest, KilledSaveLeavesOneSaveWhole)
+{
+    writeFile(Neighbours);
+    const QString key = QString::fromLatin1(KeyName);
+    const QStringList names{u"Laenge"_s, u"zahlen"_s, u"Anzahl"_s, u"Sonderzeichen"_s, u"GrosserAnfang"_s, u"zahlAnfang"_s};
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    for (int kill = 1; kill <= 30; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        QProcess writer;
+        startWriter(writer, {path(), u"saves"_s, QString::number(kill), u"1000"_s});
+        begin(writer);
+        // Anywhere in its first saves: one takes a few milliseconds.
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
+        ::kill(pid_t(writer.processId()), SIGKILL);
+        ASSERT_TRUE(writer.waitForFinished(10000));
+
+        const RegistryDocument doc = document();
+        QList<qint64> ids;
+        for (const QString &name : names) {
+            const RegistryValue *value = doc.value(key, name);
+            ids << (value ? qint64(value->dword) : -1);
+        }
+        const bool untouched = ids == QList<qint64>{12, -1, -1, -1, -1, -1};
+        const bool whole = ids == QList<qint64>(names.size(), ids.first()) && ids.first() >= 1 && ids.first() <= kill;
+        QStringList shown;
+        for (qint64 id : ids)
+            shown << QString::number(id);
+        ASSERT_TRUE(untouched || whole) << "values of two saves mixed: " << shown.join(u' ').toStdString();
+        EXPECT_NE(doc.value(u"HKEY_CURRENT_USER\\Software\\Andere"_s, u"Text"_s), nullptr);
+    }
 }
 
 TEST_F(RegistryProcessTest, KilledSavesLeaveNoCopiesBehind)

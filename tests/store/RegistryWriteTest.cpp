@@ -8,7 +8,9 @@
 #include <csignal>
 #include <string>
 #include <sys/resource.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -243,4 +245,131 @@ TEST_F(RegistryWriteTest, DirectoryMadeReadOnlyMeanwhileKeepsTheFile)
         EXPECT_EQ(failure, SetLaenge);
         EXPECT_EQ(fileBytes(), original);
     });
+}
+
+namespace {
+
+// The renames onto the store file that a piece of work makes, as another
+// process watching the directory sees them.
+class ReplaceCounter
+{
+public:
+    explicit ReplaceCounter(const QString &dir)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            ::inotify_add_watch(m_fd, QFile::encodeName(dir).constData(), IN_MOVED_TO | IN_CREATE);
+    }
+    ~ReplaceCounter() { ::close(m_fd); }
+
+    bool isValid() const { return m_fd >= 0; }
+
+    // The events that arrived so far; the kernel queues them before the
+    // rename returns, so none is still on its way.
+    int replacesOf(const QString &name)
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return count;
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (event->len > 0 && QFile::decodeName(event->name) == name)
+                    ++count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+const QStringList SixNames{u"Laenge"_s, u"zahlen"_s, u"Anzahl"_s, u"Sonderzeichen"_s, u"GrosserAnfang"_s, u"zahlAnfang"_s};
+
+// A save as the window makes one, every value = `value`.
+std::string batchFailure(Registry &registry, qint32 value)
+{
+    try {
+        registry.beginBatch();
+        if (registry.openKey(Path, true) == Registry::OpenResult::Unavailable)
+            return "unavailable";
+        for (const QString &name : SixNames)
+            registry.writeInteger(name, value);
+        registry.commitBatch();
+        registry.closeKey();
+        return {};
+    } catch (const RegistryError &e) {
+        return e.what();
+    }
+}
+
+} // namespace
+
+TEST_F(RegistryWriteTest, BatchReachesTheFileInOneReplace)
+{
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "existing file" : "no file yet");
+        if (!existing) {
+            ASSERT_TRUE(QFile::remove(path()));
+        }
+        ReplaceCounter counter(dir());
+        ASSERT_TRUE(counter.isValid());
+        Registry registry(path());
+        ASSERT_EQ(batchFailure(registry, 7), "");
+        EXPECT_EQ(counter.replacesOf(StoreName), 1);
+        const RegistryDocument doc = document();
+        for (const QString &name : SixNames) {
+            const RegistryValue *value = doc.value(QString::fromLatin1(KeyName), name);
+            ASSERT_NE(value, nullptr) << name.toStdString();
+            EXPECT_EQ(value->dword, 7u) << name.toStdString();
+        }
+    }
+}
+
+TEST_F(RegistryWriteTest, BatchWritesAreReadBackBeforeTheCommit)
+{
+    Registry registry(path());
+    registry.beginBatch();
+    ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
+    registry.writeInteger(u"laenge"_s, 15);
+    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 15);
+    EXPECT_EQ(fileBytes(), original);
+    registry.commitBatch();
+    EXPECT_EQ(document().value(QString::fromLatin1(KeyName), u"Laenge"_s)->dword, 15u);
+}
+
+TEST_F(RegistryWriteTest, FailedCommitStoresNothingAndFailsTheFirstValue)
+{
+    // A file size limit fails the replace as a full disk does, for root too.
+    Registry registry(path());
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = rlim_t(original.size() / 2);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    const std::string failure = batchFailure(registry, 9);
+
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(failure, SetLaenge);
+    EXPECT_EQ(fileBytes(), original);
+    EXPECT_EQ(entries(), QStringList{u"vostraline.reg"_s});
+
+    // Once the cause is gone, the next save stores all six.
+    EXPECT_EQ(batchFailure(registry, 9), "");
+    EXPECT_EQ(document().value(QString::fromLatin1(KeyName), u"zahlAnfang"_s)->dword, 9u);
+}
+
+TEST_F(RegistryWriteTest, BatchUnderALockHeldElsewhereStoresNothing)
+{
+    QLockFile other(path() + u".lock"_s);
+    ASSERT_TRUE(other.tryLock());
+    Registry registry(path());
+    EXPECT_EQ(batchFailure(registry, 9), SetLaenge);
+    EXPECT_EQ(fileBytes(), original);
 }

@@ -5,7 +5,8 @@
 //                                      each number once it is written
 //   StoreWriter STORE names PREFIX N   PREFIX0 ... PREFIX<N-1> = 0 ... N-1, then ends
 //   StoreWriter STORE saves ID ROUNDS  ROUNDS saves as the window makes them: one
-//                                      open, the six settings all = ID, one close;
+//                                      batch of an open, the six settings all = ID,
+//                                      the commit and the close;
 //                                      prints how many saves got the lock
 //
 // It starts writing when a line arrives on its standard input, so that a test can
@@ -41,6 +42,7 @@ int run(const QStringList &args)
         const int rounds = args.at(4).toInt();
         int saved = 0;
         for (int round = 0; round < rounds; ++round) {
+            registry.beginBatch();
             if (registry.openKey(KeyPath, true) != Registry::OpenResult::Opened) {
                 std::fputs("cannot open the key\n", stderr);
                 return 1;
@@ -48,6 +50,7 @@ int run(const QStringList &args)
             try {
                 for (const char *name : {"Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang"})
                     registry.writeInteger(QString::fromLatin1(name), id);
+                registry.commitBatch();
                 ++saved;
             } catch (const RegistryError &e) {
                 // The lock stayed taken for its whole time bound, as a close
