@@ -1,7 +1,9 @@
 // Any bytes as a store file: the reader must neither crash nor hang, and
-// whatever it accepts must write back to a file that reads as the same values.
+// what it reads must write back, in the same form, to a file that reads as
+// the same values.
 #include "store/RegistryFormat.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,16 +21,17 @@ namespace {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    const std::optional<RegistryDocument> document = RegistryFormat::parse(input);
-    if (!document)
-        return 0;
-    const QByteArray written = RegistryFormat::serialize(*document);
-    const std::optional<RegistryDocument> again = RegistryFormat::parse(written);
-    if (!again)
-        fail("what was read does not read back once written", written);
-    if (again->sections != document->sections)
+    const RegistryDocument document = RegistryFormat::parse(input);
+    const QByteArray written = RegistryFormat::serialize(document);
+    const RegistryDocument again = RegistryFormat::parse(written);
+    // A file of ASCII alone reads the same in UTF-8 and in the Windows code page.
+    const bool ascii = std::all_of(written.begin(), written.end(), [](char c) { return uchar(c) < 0x80; });
+    if (!again.hasHeader() || again.form.crlf != document.form.crlf
+        || (!ascii && again.form.encoding != document.form.encoding))
+        fail("what was read reads back in another form once written", written);
+    if (again.sections != document.sections)
         fail("what was read reads back with other values", written);
-    if (RegistryFormat::serialize(*again) != written)
+    if (RegistryFormat::serialize(again) != written)
         fail("writing the same values twice gives two files", written);
     return 0;
 }

@@ -77,8 +77,10 @@ public:
     // What the file held when last read or written: read again only when the
     // file has changed since, so an open key costs one read however many
     // values it reads and writes.
-    const RegistryStoreFile::Contents &current()
+    const RegistryStoreFile::Contents &current(const QString &opening = {})
     {
+        if (!opening.isEmpty() && file.setOwnKey(opening))
+            contents.stamp.reset();
         file.refresh(contents);
         return contents;
     }
@@ -154,14 +156,17 @@ Registry::OpenResult Registry::openKey(const QString &path, bool canCreate)
     // lock's place) lets an existing key open, but every write of it fail.
     if (canCreate)
         d->lockFailed = !d->transaction.lock(RegistryStoreFile::LockTimeoutMs);
-    const RegistryStoreFile::Contents &contents = d->current();
+    const RegistryStoreFile::Contents &contents = d->current(name);
     if (contents.state == RegistryStoreFile::State::Unreadable) {
         closeKey();
         return RegistryStoreFile::isLasting(contents.error) ? OpenResult::Unavailable : OpenResult::Failed;
     }
     const bool exists = contents.state == RegistryStoreFile::State::Valid
         && contents.document.hasKey(name);
-    if (!exists) {
+    // A file that is no store opens for the load, whose reads then fail: the
+    // user learns that the store was lost. The save sets it aside.
+    const bool damaged = contents.state == RegistryStoreFile::State::Damaged;
+    if (!exists && !(damaged && !canCreate)) {
         if (!canCreate) {
             closeKey();
             return OpenResult::Unavailable;
@@ -182,7 +187,7 @@ bool Registry::openKeyReadOnly(const QString &path)
     closeKey();
     if (!d->file.hasPlace())
         return false;
-    const RegistryStoreFile::Contents &contents = d->current();
+    const RegistryStoreFile::Contents &contents = d->current(name);
     if (contents.state != RegistryStoreFile::State::Valid || !contents.document.hasKey(name))
         return false;
     d->openAs(name, false);

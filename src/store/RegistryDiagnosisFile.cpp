@@ -2,10 +2,10 @@
 
 #include "store/RegistryStoreFile.h"
 
-RegistryMiss diagnoseMissingKey(const QString &storePath, const QString &)
+RegistryMiss diagnoseMissingKey(const QString &storePath, const QString &keyPath)
 {
     // The file tells: a key that is absent from a sound file is just absent.
-    switch (RegistryStoreFile(storePath).load().state) {
+    switch (RegistryStoreFile(storePath, QStringLiteral("HKEY_CURRENT_USER") + keyPath).load().state) {
     case RegistryStoreFile::State::Damaged:
         return RegistryMiss::Damaged;
     case RegistryStoreFile::State::Unreadable:

@@ -73,9 +73,13 @@ void RegistryDocument::setValue(const QString &key, const RegistryValue &value)
     RegistrySection &s = section(key);
     for (RegistryValue &v : s.values) {
         if (v.isValue() && sameName(v.name, value.name)) {
+            // The name keeps its spelling and the comment behind it stays.
             const QString spelling = v.name;
+            const QString comment = v.comment;
             v = value;
             v.name = spelling;
+            if (v.comment.isEmpty())
+                v.comment = comment;
             return;
         }
     }

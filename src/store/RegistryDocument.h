@@ -20,12 +20,31 @@ struct RegistrySection
     friend bool operator==(const RegistrySection &, const RegistrySection &) = default;
 };
 
+// How the file was written, which a save keeps: its encoding (the registry
+// editor exports version 5 in UTF-16LE with a byte-order mark and REGEDIT4 in
+// the Windows code page; files written by hand are often UTF-8), its header
+// and its line ends.
+struct RegistryFileForm
+{
+    enum class Encoding { Utf8, Utf8WithBom, Utf16LE, Utf16BE, Windows1252 };
+    enum class Header { None, Version5, Version4 };
+
+    Encoding encoding = Encoding::Utf8;
+    Header header = Header::Version5;
+    bool crlf = false;
+
+    friend bool operator==(const RegistryFileForm &, const RegistryFileForm &) = default;
+};
+
 // The contents of an export file: every key it holds, in file order.
 // Key and value names compare without regard to case, as in the registry.
 class RegistryDocument
 {
 public:
     QList<RegistrySection> sections;
+    RegistryFileForm form;
+
+    bool hasHeader() const { return form.header != RegistryFileForm::Header::None; }
 
     static bool sameName(const QString &a, const QString &b);
 

@@ -15,117 +15,163 @@ namespace {
 const QString Version5Header = u"Windows Registry Editor Version 5.00"_s;
 const QString Version4Header = u"REGEDIT4"_s;
 
+using Encoding = RegistryFileForm::Encoding;
+
 // One line of the file: its text, and its bytes as a save writes them back.
 struct SourceLine
 {
     QString text;
-    QByteArray raw;
-    bool lossy = false; // bytes that are no UTF-8 stand as U+FFFD in `text`
+    QByteArray raw; // in the file's encoding, without the line end
+    // Bytes that are no text in the file's encoding (U+FFFD in `text`), or
+    // control characters: damage, never editing by hand.
+    bool lossy = false;
 };
 
-bool isAscii(QByteArrayView bytes)
+bool isUtf16(Encoding encoding)
 {
-    for (char c : bytes) {
-        if (uchar(c) >= 0x80)
-            return false;
-    }
-    return true;
+    return encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE;
 }
 
-// Control characters other than tabs and line ends come from damage or from
-// a file that is no text, never from editing by hand.
+QStringConverter::Encoding converterOf(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf16LE:
+        return QStringConverter::Utf16LE;
+    case Encoding::Utf16BE:
+        return QStringConverter::Utf16BE;
+    default:
+        return QStringConverter::Utf8;
+    }
+}
+
+// Qt's windows-1252 comes from ICU; Latin-1 agrees with it on every letter
+// a setting's name could hold.
+QStringDecoder decoderFor(Encoding encoding)
+{
+    if (encoding == Encoding::Windows1252) {
+        QStringDecoder ansi("windows-1252");
+        return ansi.isValid() ? std::move(ansi) : QStringDecoder(QStringConverter::Latin1);
+    }
+    return QStringDecoder(converterOf(encoding));
+}
+
+QStringEncoder encoderFor(Encoding encoding)
+{
+    if (encoding == Encoding::Windows1252) {
+        QStringEncoder ansi("windows-1252");
+        return ansi.isValid() ? std::move(ansi) : QStringEncoder(QStringConverter::Latin1);
+    }
+    return QStringEncoder(converterOf(encoding));
+}
+
+QByteArray encode(Encoding encoding, QStringView text)
+{
+    QStringEncoder encoder = encoderFor(encoding);
+    return encoder.encode(text);
+}
+
+QString decode(Encoding encoding, QByteArrayView bytes)
+{
+    QStringDecoder decoder = decoderFor(encoding);
+    return decoder.decode(bytes);
+}
+
+// Control characters other than tabs come from damage or from a file that is
+// no text, never from editing by hand.
 bool isTextCharacter(uint code)
 {
-    return code >= 0x20 || code == '\t' || code == '\n' || code == '\r';
+    return code >= 0x20 || code == '\t';
 }
 
-bool isText(const QByteArray &bytes)
+bool isCleanText(QStringView text)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return isTextCharacter(uchar(c)); });
+    return text.isValidUtf16() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return isTextCharacter(c.unicode()) && c != QChar::ReplacementCharacter;
+    });
 }
 
-bool isText(const QString &text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return isTextCharacter(c.unicode()); });
-}
-
-// The file line by line. A file in UTF-8 is decoded a line at a time, so
-// that a byte of another code page costs only its own line; a file in UTF-16
-// or a REGEDIT4 file in the Windows code page is decoded as a whole and
-// written back in UTF-8.
+// The file line by line, each line decoded on its own, so that whatever is
+// no text costs only its own line. The encoding comes from a byte-order mark
+// (UTF-8 or UTF-16); without one a REGEDIT4 file that is no UTF-8 is in the
+// Windows code page, and any other file is taken as UTF-8.
 class LineReader
 {
 public:
-    static std::optional<LineReader> open(const QByteArray &data)
+    explicit LineReader(const QByteArray &data)
     {
-        LineReader reader;
         const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(data);
-        if (bom && *bom != QStringConverter::Utf8) {
-            QStringDecoder decoder(*bom);
-            reader.m_text = decoder.decode(data);
-            // The UTF-16 decoder passes a lone surrogate through; written back as
-            // UTF-8 it would become another character.
-            if (decoder.hasError() || !reader.m_text.isValidUtf16() || !isText(reader.m_text))
-                return std::nullopt;
-            reader.m_decoded = true;
-            return reader;
+        qsizetype skip = 0;
+        if (bom == QStringConverter::Utf16LE) {
+            m_form.encoding = Encoding::Utf16LE;
+            skip = 2;
+        } else if (bom == QStringConverter::Utf16BE) {
+            m_form.encoding = Encoding::Utf16BE;
+            skip = 2;
+        } else if (bom == QStringConverter::Utf8) {
+            m_form.encoding = Encoding::Utf8WithBom;
+            skip = 3;
+        } else if (data.startsWith("REGEDIT4") && !QByteArrayView(data).isValidUtf8()) {
+            m_form.encoding = Encoding::Windows1252;
         }
-        const QByteArray bytes = bom ? data.mid(3) : data;
-        if (!isText(bytes))
-            return std::nullopt;
-        if (!bom && bytes.startsWith(Version4Header.toLatin1()) && !QByteArrayView(bytes).isValidUtf8()) {
-            QStringDecoder ansi("windows-1252");
-            if (!ansi.isValid())
-                ansi = QStringDecoder(QStringConverter::Latin1);
-            reader.m_text = ansi.decode(bytes);
-            reader.m_decoded = true;
-            return reader;
-        }
-        reader.m_bytes = bytes;
-        return reader;
+        // A file in UTF-32 has no place here: its lines are taken as bytes.
+        m_bytes = QByteArrayView(data).sliced(skip);
+        m_unit = isUtf16(m_form.encoding) ? 2 : 1;
+        m_lineEnd = encode(m_form.encoding, u"\n");
+        m_carriageReturn = encode(m_form.encoding, u"\r");
+        m_form.crlf = firstLineEndsWithCr();
     }
 
-    bool atEnd() const { return m_pos > (m_decoded ? m_text.size() : m_bytes.size()); }
+    const RegistryFileForm &form() const { return m_form; }
+    void setHeader(RegistryFileForm::Header header) { m_form.header = header; }
+    const QByteArray &lineEnd() const { return m_lineEnd; }
+
+    bool atEnd() const { return m_pos > m_bytes.size(); }
     qsizetype position() const { return m_pos; }
     void rewind(qsizetype position) { m_pos = position; }
 
     SourceLine next()
     {
+        qsizetype end = findLineEnd(m_pos);
+        QByteArrayView view = m_bytes.sliced(m_pos, end - m_pos);
+        m_pos = end + m_unit;
+        while (view.endsWith(m_carriageReturn) && (view.size() - m_carriageReturn.size()) % m_unit == 0)
+            view.chop(m_carriageReturn.size());
         SourceLine line;
-        if (m_decoded) {
-            qsizetype end = m_text.indexOf(u'\n', m_pos);
-            if (end < 0)
-                end = m_text.size();
-            QStringView view = QStringView(m_text).mid(m_pos, end - m_pos);
-            m_pos = end + 1;
-            while (view.endsWith(u'\r'))
-                view.chop(1);
-            line.text = view.toString();
-            line.raw = view.toUtf8();
-            return line;
-        }
-        qsizetype end = m_bytes.indexOf('\n', m_pos);
-        if (end < 0)
-            end = m_bytes.size();
-        QByteArrayView view = QByteArrayView(m_bytes).sliced(m_pos, end - m_pos);
-        m_pos = end + 1;
-        while (view.endsWith('\r'))
-            view.chop(1);
         line.raw = view.toByteArray();
-        if (isAscii(view)) {
-            line.text = QString::fromLatin1(view);
-        } else {
-            QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-            line.text = utf8.decode(view);
-            line.lossy = utf8.hasError();
-        }
+        QStringDecoder decoder = decoderFor(m_form.encoding);
+        line.text = decoder.decode(view);
+        // The UTF-16 decoder passes a lone surrogate through.
+        line.lossy = decoder.hasError() || view.size() % m_unit != 0 || !line.text.isValidUtf16()
+            || !std::all_of(line.text.begin(), line.text.end(), [](QChar c) { return isTextCharacter(c.unicode()); });
         return line;
     }
 
 private:
-    bool m_decoded = false;
-    QByteArray m_bytes;
-    QString m_text;
+    // The next line end at or after `from` on a code unit's boundary, or the end.
+    qsizetype findLineEnd(qsizetype from) const
+    {
+        for (qsizetype at = from;; at += m_unit) {
+            at = m_bytes.indexOf(m_lineEnd, at);
+            if (at < 0)
+                return m_bytes.size();
+            if ((at - from) % m_unit == 0)
+                return at;
+            at -= m_unit - 1;
+        }
+    }
+
+    bool firstLineEndsWithCr() const
+    {
+        const qsizetype end = findLineEnd(0);
+        return end < m_bytes.size() && end >= m_carriageReturn.size()
+            && m_bytes.sliced(end - m_carriageReturn.size(), m_carriageReturn.size()) == m_carriageReturn;
+    }
+
+    RegistryFileForm m_form;
+    QByteArrayView m_bytes;
+    qsizetype m_unit = 1;
+    QByteArray m_lineEnd;
+    QByteArray m_carriageReturn;
     qsizetype m_pos = 0;
 };
 
@@ -210,11 +256,23 @@ std::optional<QString> keyOf(QStringView line, bool lossy)
         if (close < 2 || line.at(1) == u'-')
             return std::nullopt;
         QString key = line.mid(1, close - 1).toString();
-        if (lossy && key.contains(QChar::ReplacementCharacter))
+        if (lossy && !isCleanText(key))
             return std::nullopt;
         return key;
     }
     return std::nullopt;
+}
+
+// The comment behind data that cannot hold a ';', with the blanks before it.
+RegistryValue withComment(RegistryValue value, QStringView data)
+{
+    qsizetype at = data.indexOf(u';');
+    if (at >= 0) {
+        while (at > 0 && data.at(at - 1).isSpace())
+            --at;
+        value.comment = data.mid(at).toString();
+    }
+    return value;
 }
 
 // Reads line by line. A line that cannot be read costs only itself: a value
@@ -226,12 +284,21 @@ class Parser
 public:
     explicit Parser(LineReader lines) : m_lines(std::move(lines)) {}
 
-    std::optional<RegistryDocument> run()
+    RegistryDocument run()
     {
+        // Without its header a file is read all the same: only the registry
+        // editor would refuse it.
         const SourceLine header = m_lines.next();
         const QStringView headerText = QStringView(header.text).trimmed();
-        if (headerText != Version5Header && headerText != Version4Header)
-            return std::nullopt;
+        if (headerText == Version5Header)
+            m_lines.setHeader(RegistryFileForm::Header::Version5);
+        else if (headerText == Version4Header)
+            m_lines.setHeader(RegistryFileForm::Header::Version4);
+        else {
+            m_lines.setHeader(RegistryFileForm::Header::None);
+            m_lines.rewind(0);
+        }
+        m_document.form = m_lines.form();
         qsizetype current = -1;
         while (!m_lines.atEnd()) {
             SourceLine line = m_lines.next();
@@ -310,7 +377,7 @@ private:
             pos = 1;
         } else {
             std::optional<QString> quoted = parseQuoted(text, pos);
-            if (!quoted || (line.lossy && quoted->contains(QChar::ReplacementCharacter)))
+            if (!quoted || (line.lossy && !isCleanText(*quoted)))
                 return RegistryValue::line(line.raw);
             name = *quoted;
         }
@@ -319,8 +386,8 @@ private:
             return RegistryValue::unreadable(name, RegistryValue::Fault::NoData, line.raw);
         std::variant<RegistryValue, RegistryValue::Fault> data = parseData(name, rest.mid(1).trimmed(), line);
         if (RegistryValue *value = std::get_if<RegistryValue>(&data)) {
-            // A byte of no UTF-8 may only stand in a comment behind the data.
-            if (line.lossy && value->text.contains(QChar::ReplacementCharacter))
+            // A byte that is no text may only stand in a comment behind the data.
+            if (line.lossy && !isCleanText(value->text))
                 return RegistryValue::unreadable(name, RegistryValue::Fault::NoData, line.raw);
             value->lines = line.raw;
             return std::move(*value);
@@ -337,13 +404,13 @@ private:
             const std::optional<QString> text = parseQuoted(data, end);
             if (!text || !isEndOrComment(data.mid(end)))
                 return Fault::NoData;
-            return RegistryValue::fromText(name, *text);
+            return withComment(RegistryValue::fromText(name, *text), data.mid(end));
         }
         if (data.startsWith(u"dword:", Qt::CaseInsensitive)) {
             const std::optional<quint32> n = parseHexNumber(withoutComment(data.mid(6)));
             if (!n)
                 return Fault::NoData;
-            return RegistryValue::fromDword(name, *n);
+            return withComment(RegistryValue::fromDword(name, *n), data.mid(6));
         }
         if (data.startsWith(u"hex", Qt::CaseInsensitive))
             return parseHexValue(name, data.mid(3), line);
@@ -361,6 +428,7 @@ private:
     {
         using Fault = RegistryValue::Fault;
         QString whole = withoutComment(rest).toString();
+        const bool continued = whole.endsWith(u'\\');
         while (whole.endsWith(u'\\')) {
             whole.chop(1);
             const qsizetype mark = m_lines.position();
@@ -372,7 +440,7 @@ private:
                 m_lines.rewind(mark);
                 return Fault::NoData;
             }
-            line.raw += '\n' + next.raw;
+            line.raw += m_lines.lineEnd() + next.raw;
             line.lossy = line.lossy || next.lossy;
             whole += withoutComment(text);
         }
@@ -391,7 +459,8 @@ private:
         const std::optional<QByteArray> bytes = parseByteList(list.mid(1));
         if (!bytes)
             return Fault::NoData;
-        return RegistryValue::fromBytes(name, type, *bytes);
+        RegistryValue value = RegistryValue::fromBytes(name, type, *bytes);
+        return continued ? value : withComment(std::move(value), rest);
     }
 
     LineReader m_lines;
@@ -457,12 +526,11 @@ QString valueLine(const RegistryValue &value)
 // backslash before some ';' (which ';' starts the comment, the name decides) or
 // at its end. The blank line that ended such a list when it was read then ends
 // it again; one too many costs nothing.
-bool mayGoOnBelow(const QByteArray &lines)
+bool mayGoOnBelow(const QString &text)
 {
-    if (lines.contains('\n'))
+    if (text.contains(u'\n'))
         return true;
     // Blanks as the reader trims them, a no-break space of the code page included.
-    const QString text = QString::fromUtf8(lines);
     for (qsizetype end = text.indexOf(u';');; end = text.indexOf(u';', end + 1)) {
         if (QStringView(text).left(end < 0 ? text.size() : end).trimmed().endsWith(u'\\'))
             return true;
@@ -471,35 +539,49 @@ bool mayGoOnBelow(const QByteArray &lines)
     }
 }
 
+QByteArray byteOrderMark(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8WithBom:
+        return "\xef\xbb\xbf";
+    case Encoding::Utf16LE:
+        return "\xff\xfe";
+    case Encoding::Utf16BE:
+        return "\xfe\xff";
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
-std::optional<RegistryDocument> RegistryFormat::parse(const QByteArray &data)
+RegistryDocument RegistryFormat::parse(const QByteArray &data)
 {
-    if (data.size() > MaxFileSize)
-        return std::nullopt;
-    std::optional<LineReader> lines = LineReader::open(data);
-    if (!lines)
-        return std::nullopt;
-    return Parser(std::move(*lines)).run();
+    return Parser(LineReader(data)).run();
 }
 
 QByteArray RegistryFormat::serialize(const RegistryDocument &document)
 {
-    QByteArray out = Version5Header.toUtf8() + "\n\n";
+    const RegistryFileForm &form = document.form;
+    const auto text = [&form](const QString &line) { return encode(form.encoding, line); };
+    const QByteArray end = text(form.crlf ? u"\r\n"_s : u"\n"_s);
+    // A file read without its header gets one, so that it imports.
+    const QString header = form.header == RegistryFileForm::Header::Version4 ? Version4Header : Version5Header;
+    QByteArray out = byteOrderMark(form.encoding) + text(header) + end + end;
     for (const RegistrySection &section : document.sections) {
         if (section.isKey())
-            out += (u'[' + section.key + u']').toUtf8() + '\n';
+            out += text(u'[' + section.key + u']') + end;
         else if (!section.header.isEmpty())
-            out += section.header + '\n';
+            out += section.header + end;
         for (const RegistryValue &value : section.values) {
-            const QByteArray lines = value.lines.isEmpty() ? valueLine(value).toUtf8() : value.lines;
-            out += lines + '\n';
+            const QByteArray lines = value.lines.isEmpty() ? text(valueLine(value) + value.comment) : value.lines;
+            out += lines + end;
             // A value that could be read ended its list itself.
             const bool unread = value.form == RegistryValue::Form::Unreadable || value.form == RegistryValue::Form::Line;
-            if (unread && mayGoOnBelow(lines))
-                out += '\n';
+            if (unread && mayGoOnBelow(decode(form.encoding, lines)))
+                out += end;
         }
-        out += '\n';
+        out += end;
     }
     return out;
 }

@@ -61,9 +61,18 @@ RegistryStoreFile::Stamp stampOf(const struct stat &status)
 
 } // namespace
 
-RegistryStoreFile::RegistryStoreFile(const QString &path)
+RegistryStoreFile::RegistryStoreFile(const QString &path, const QString &ownKey)
     : m_path(path)
+    , m_ownKey(ownKey)
 {
+}
+
+bool RegistryStoreFile::setOwnKey(const QString &key)
+{
+    if (RegistryDocument::sameName(m_ownKey, key))
+        return false;
+    m_ownKey = key;
+    return true;
 }
 
 RegistryStoreFile::Contents RegistryStoreFile::load() const
@@ -84,7 +93,7 @@ RegistryStoreFile::Contents RegistryStoreFile::load() const
     int error = 0;
     // Stamped before reading: a change while it is read shows as a change after it.
     bool readable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    if (readable && status.st_size > RegistryFormat::MaxFileSize) {
+    if (readable && status.st_size > MaxFileSize) {
         // Not read at all: no store is that large.
         ::close(fd);
         return {State::Damaged, {}, 0, stampOf(status)};
@@ -95,9 +104,9 @@ RegistryStoreFile::Contents RegistryStoreFile::load() const
         qsizetype got = 0;
         for (;;) {
             if (got == data.size()) {
-                if (data.size() > RegistryFormat::MaxFileSize)
+                if (data.size() > MaxFileSize)
                     break;
-                data.resize(std::min<qsizetype>(data.size() * 2, RegistryFormat::MaxFileSize + 1));
+                data.resize(std::min<qsizetype>(data.size() * 2, MaxFileSize + 1));
             }
             const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
             if (n < 0 && errno == EINTR)
@@ -115,10 +124,12 @@ RegistryStoreFile::Contents RegistryStoreFile::load() const
     ::close(fd);
     if (!readable)
         return {State::Unreadable, {}, error, std::nullopt};
-    std::optional<RegistryDocument> document = RegistryFormat::parse(data);
-    if (!document)
+    RegistryDocument document = RegistryFormat::parse(data);
+    // A file of no header and none of the program's key was never a store; the
+    // headers, their encodings and every other line vary with who wrote it.
+    if (!document.hasHeader() && (m_ownKey.isEmpty() || !document.hasKey(m_ownKey)))
         return {State::Damaged, {}, 0, stampOf(status)};
-    return {State::Valid, std::move(*document), 0, stampOf(status)};
+    return {State::Valid, std::move(document), 0, stampOf(status)};
 }
 
 std::optional<RegistryStoreFile::Stamp> RegistryStoreFile::stampNow() const

@@ -15,6 +15,8 @@
 class RegistryStoreFile
 {
 public:
+    // Damaged: no store at all (too large, or neither a header nor the own
+    // key in it), set aside by the next change, never overwritten.
     enum class State { Missing, Unreadable, Damaged, Valid };
 
     // The file's identity, size and time (to the nanosecond): a later look that
@@ -44,7 +46,18 @@ public:
     // error. 0 stands for something other than a regular file at the place.
     static bool isLasting(int error);
 
-    explicit RegistryStoreFile(const QString &path);
+    // A file larger than this could not be a store (settings are a few hundred
+    // bytes, a store shared with other programs' keys a few megabytes): it is
+    // not read, and counts as damaged.
+    static constexpr qint64 MaxFileSize = qint64(256) * 1024 * 1024;
+
+    // `ownKey` is the full name of the key that makes a file without a
+    // header a store ("HKEY_CURRENT_USER\Software\Korvel\vostraline").
+    explicit RegistryStoreFile(const QString &path, const QString &ownKey = {});
+
+    // Another key for that; true when it changed, and what was loaded may then
+    // be judged otherwise.
+    bool setOwnKey(const QString &key);
 
     const QString &path() const { return m_path; }
     // Only an absolute path is a place for the store; nothing else is written.
@@ -80,4 +93,5 @@ private:
     std::optional<Stamp> replace(const QString &target, const QByteArray &data) const;
 
     QString m_path;
+    QString m_ownKey;
 };

@@ -35,10 +35,13 @@ struct RegistryValue
     quint32 dword = 0; // Form::Dword
     QByteArray bytes; // Form::Bytes
     Fault fault = Fault::NoData; // Form::Unreadable
-    // The lines as the file holds them, in UTF-8 without their line ends;
-    // written back as they are while the value is unchanged. Empty for a value
-    // set since.
+    // The lines as the file holds them, in the file's encoding, without the
+    // last one's line end; written back as they are while the value is
+    // unchanged. Empty for a value set since.
     QByteArray lines;
+    // A comment behind the data, with the blanks before it ("  ; note"): it
+    // stays behind the value when the value is written anew.
+    QString comment;
 
     static RegistryValue fromDword(const QString &name, quint32 value);
     static RegistryValue fromText(const QString &name, const QString &text);
@@ -60,6 +63,6 @@ struct RegistryValue
     {
         const bool kept = a.form == Form::Unreadable || a.form == Form::Line;
         return a.name == b.name && a.form == b.form && a.type == b.type && a.text == b.text && a.dword == b.dword
-            && a.bytes == b.bytes && a.fault == b.fault && (!kept || a.lines == b.lines);
+            && a.bytes == b.bytes && a.fault == b.fault && a.comment == b.comment && (!kept || a.lines == b.lines);
     }
 };

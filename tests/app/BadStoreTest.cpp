@@ -57,6 +57,15 @@ QByteArray comments(qsizetype size)
     return line.repeated(size / line.size());
 }
 
+// Another program's key with `size` bytes of values, each a number.
+QByteArray otherValues(qsizetype size)
+{
+    QByteArray out = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Andere]\n";
+    for (int i = 0; out.size() < size; ++i)
+        out += "\"Wert" + QByteArray::number(i) + "\"=dword:00000001\n";
+    return out + '\n';
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -68,8 +77,10 @@ QByteArray readAll(const QString &path)
 Q_DECLARE_METATYPE(Store)
 Q_DECLARE_METATYPE(AfterClose)
 
-// A damaged or strange store never keeps the program from starting, is reported
-// only when a value is at fault, and is never overwritten.
+// A damaged or strange store never keeps the program from starting, costs only
+// the lines that cannot be read, is reported when a value of the program's is
+// at fault (when no line reads as its key, at the first value), and is never
+// overwritten.
 class BadStoreTest : public QObject
 {
     Q_OBJECT
@@ -82,52 +93,70 @@ private slots:
         QTest::addColumn<QStringList>("errors");
         QTest::addColumn<QList<int>>("shown"); // length, digits, count
         QTest::addColumn<AfterClose>("afterClose");
+        QTest::addColumn<QByteArray>("kept"); // what the saved file still holds
         const QList<int> initial{8, 0, 1};
+        const QStringList lost{getFailed("Laenge")}; // no store at all: the first value could not be read
 
         QTest::newRow("truncated in a value")
             << Store::File << Header + "\"Laenge\"=dword:0000000c\n\"zahl" << QStringList{getFailed("zahlen")}
-            << QList<int>{12, 0, 1} << AfterClose::Saved;
+            << QList<int>{12, 0, 1} << AfterClose::Saved << QByteArray();
         QTest::newRow("truncated after a value")
             << Store::File << Header + "\"Laenge\"=dword:0000000c\n" << QStringList{getFailed("zahlen")}
-            << QList<int>{12, 0, 1} << AfterClose::Saved;
+            << QList<int>{12, 0, 1} << AfterClose::Saved << QByteArray();
         QTest::newRow("truncated in a continued byte list")
             << Store::File << Header + TwelveTwoOne + "\"Fremd\"=hex:01,02,\\\n" << QStringList()
-            << QList<int>{12, 2, 1} << AfterClose::Saved;
+            << QList<int>{12, 2, 1} << AfterClose::Saved << QByteArray("\"Fremd\"=hex:01,02,\\\n");
         QTest::newRow("truncated in the header")
-            << Store::File << QByteArray("Windows Registry Edi") << QStringList() << initial << AfterClose::SetAside;
+            << Store::File << QByteArray("Windows Registry Edi") << lost << initial << AfterClose::SetAside << QByteArray();
+        QTest::newRow("without its header")
+            << Store::File << Header.mid(38) + TwelveTwoOne << QStringList() << QList<int>{12, 2, 1}
+            << AfterClose::Saved << QByteArray("Windows Registry Editor Version 5.00\n");
         QTest::newRow("our value of an unknown type")
             << Store::File << Header + "\"Laenge\"=hex(99):0c,00,00,00\n"
-            << QStringList{QStringLiteral("Ungültiger Datentyp für 'Laenge'")} << initial << AfterClose::Saved;
+            << QStringList{QStringLiteral("Ungültiger Datentyp für 'Laenge'")} << initial << AfterClose::Saved
+            << QByteArray();
         QTest::newRow("another value of an unknown type")
             << Store::File << Header + TwelveTwoOne + Foreign << QStringList() << QList<int>{12, 2, 1}
-            << AfterClose::Saved;
+            << AfterClose::Saved << Foreign;
         QTest::newRow("an unknown form of value")
             << Store::File << Header + "\"Laenge\"=qword:000000000000000c\n"
-            << QStringList{QStringLiteral("Ungültiger Datentyp für 'Laenge'")} << initial << AfterClose::Saved;
+            << QStringList{QStringLiteral("Ungültiger Datentyp für 'Laenge'")} << initial << AfterClose::Saved
+            << QByteArray();
         QTest::newRow("zeros where a crash left them")
-            << Store::File << Header + TwelveTwoOne.left(24) + QByteArray(4096, '\0') << QStringList() << initial
-            << AfterClose::SetAside;
+            << Store::File << Header + TwelveTwoOne.left(24) + QByteArray(4096, '\0') << QStringList{getFailed("zahlen")}
+            << QList<int>{12, 0, 1} << AfterClose::Saved << QByteArray(4096, '\0');
+        QTest::newRow("a NUL in another key's text")
+            << Store::File << Header + TwelveTwoOne + "\n[HKEY_CURRENT_USER\\Software\\Andere]\n\"Name\"=\"a" + QByteArray(1, '\0')
+                   + "b\"\n\"Weiter\"=dword:00000001\n"
+            << QStringList() << QList<int>{12, 2, 1} << AfterClose::Saved
+            << "[HKEY_CURRENT_USER\\Software\\Andere]\n\"Name\"=\"a" + QByteArray(1, '\0') + "b\"\n\"Weiter\"=dword:00000001\n";
+        QTest::newRow("a Latin-1 byte in another value")
+            << Store::File << Header + TwelveTwoOne + "\"Gr\xf6\xdfe\"=dword:00000001\n" << QStringList()
+            << QList<int>{12, 2, 1} << AfterClose::Saved << QByteArray("\"Gr\xf6\xdfe\"=dword:00000001\n");
         QTest::newRow("the key without values")
-            << Store::File << Header << QStringList{getFailed("Laenge")} << initial << AfterClose::Saved;
-        QTest::newRow("binary junk") << Store::File << junk(4096) << QStringList() << initial << AfterClose::SetAside;
-        QTest::newRow("junk behind the header")
-            << Store::File << Header + junk(64) << QStringList() << initial << AfterClose::SetAside;
+            << Store::File << Header << QStringList{getFailed("Laenge")} << initial << AfterClose::Saved << QByteArray();
+        QTest::newRow("binary junk") << Store::File << junk(4096) << lost << initial << AfterClose::SetAside << QByteArray();
+        QTest::newRow("junk behind the key")
+            << Store::File << Header + junk(64) << QStringList{getFailed("Laenge")} << initial << AfterClose::Saved
+            << QByteArray();
         QTest::newRow("large, but a store")
             << Store::File << Header + comments(3 << 20) + TwelveTwoOne << QStringList() << QList<int>{12, 2, 1}
-            << AfterClose::Saved;
-        QTest::newRow("too large to be a store")
-            << Store::File << Header + comments(5 << 20) + TwelveTwoOne << QStringList() << initial
-            << AfterClose::SetAside;
+            << AfterClose::Saved << comments(1 << 10);
+        QTest::newRow("5 MB of another program's values")
+            << Store::File << otherValues(5 << 20) + Header + TwelveTwoOne << QStringList() << QList<int>{12, 2, 1}
+            << AfterClose::Saved << otherValues(1 << 10).left(1000);
         QTest::newRow("UTF-16 with an unpaired surrogate")
-            << Store::File << unpairedSurrogate() << QStringList() << initial << AfterClose::SetAside;
+            << Store::File << unpairedSurrogate() << QStringList() << QList<int>{12, 2, 1} << AfterClose::Saved
+            << QByteArray("\x00\xd8", 2);
         QTest::newRow("a directory") << Store::Directory << QByteArray() << QStringList() << initial
-                                     << AfterClose::Kept;
+                                     << AfterClose::Kept << QByteArray();
         QTest::newRow("a link to a missing file") << Store::DanglingLink << QByteArray() << QStringList() << initial
-                                                  << AfterClose::Saved;
+                                                  << AfterClose::Saved << QByteArray();
         QTest::newRow("a symbolic link loop") << Store::LinkLoop << QByteArray() << QStringList() << initial
-                                              << AfterClose::Kept;
+                                              << AfterClose::Kept << QByteArray();
         QTest::newRow("no permission")
-            << Store::Unreadable << Header + TwelveTwoOne << QStringList() << initial << AfterClose::Kept;
+            << Store::Unreadable << Header + TwelveTwoOne << QStringList() << initial << AfterClose::Kept
+            << QByteArray();
     }
     void programStartsAndKeepsWhatItCannotRead()
     {
@@ -136,6 +165,7 @@ private slots:
         QFETCH(QStringList, errors);
         QFETCH(QList<int>, shown);
         QFETCH(AfterClose, afterClose);
+        QFETCH(QByteArray, kept);
         if (store == Store::Unreadable && ::geteuid() == 0) {
             // Root reads and writes every file whatever its permissions: the case runs as nobody.
             const QString thisCase = QLatin1String(QTest::currentTestFunction()) + QLatin1Char(':')
@@ -201,8 +231,7 @@ private slots:
             if (store == Store::DanglingLink) // written where the link leads
                 QVERIFY(QFileInfo(path).isSymLink() && QFileInfo::exists(dir + QStringLiteral("/elsewhere.reg")));
             QCOMPARE(storedValues(path), shown + QList<int>(3, 0));
-            if (bytes.contains(Foreign))
-                QVERIFY(readAll(path).contains(Foreign));
+            QVERIFY(readAll(path).contains(kept));
             break;
         case AfterClose::SetAside:
             QCOMPARE(setAside.size(), 1);

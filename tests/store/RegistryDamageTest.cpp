@@ -1,5 +1,6 @@
 #include "store/Registry.h"
 #include "store/RegistryError.h"
+#include "store/RegistryStoreFile.h"
 #include "store/RegistryTestStore.h"
 
 #include <QDateTime>
@@ -12,11 +13,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Path = u"\\Software\\Korvel\\vostraline"_s;
+// No store at all: neither a header nor the program's key in it.
+const QByteArray Damaged = QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + QByteArray(100, '\0');
 // What a crash can leave: the blocks behind the first value never written.
-const QByteArray Damaged = "Windows Registry Editor Version 5.00\n\n"
-                           "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
-                           "\"Laenge\"=dword:0000000c\n"
-                           + QByteArray(100, '\0');
+const QByteArray CrashTail = "Windows Registry Editor Version 5.00\n\n"
+                             "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+                             "\"Laenge\"=dword:0000000c\n"
+                             + QByteArray(100, '\0');
 
 } // namespace
 
@@ -36,14 +39,36 @@ protected:
     }
 };
 
-TEST_F(RegistryDamageTest, LoadTreatsTheKeyAsAbsentAndTouchesNothing)
+// The load opens the key and fails at its first read, so the user is told;
+// a reader that never writes finds no key, and nothing is touched.
+TEST_F(RegistryDamageTest, LoadFailsAtTheFirstValueAndTouchesNothing)
 {
     writeFile(Damaged);
     Registry registry(path());
-    EXPECT_NE(registry.openKey(Path, false), Registry::OpenResult::Opened);
+    ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
+    try {
+        registry.readInteger(u"Laenge"_s);
+        ADD_FAILURE() << "the read did not fail";
+    } catch (const RegistryError &e) {
+        EXPECT_STREQ(e.what(), "Fehler beim Holen der Daten f\xc3\xbcr 'Laenge'");
+    }
     EXPECT_FALSE(registry.openKeyReadOnly(Path));
     EXPECT_EQ(fileBytes(), Damaged);
     EXPECT_EQ(entries(), QStringList{u"vostraline.reg"_s});
+}
+
+// NUL bytes behind the last value cost only their line: nothing is set aside.
+TEST_F(RegistryDamageTest, CrashTailCostsOnlyItsLine)
+{
+    writeFile(CrashTail);
+    Registry registry(path());
+    ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
+    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 12);
+    registry.writeInteger(u"zahlen"_s, 2);
+    EXPECT_TRUE(setAside().isEmpty());
+    EXPECT_TRUE(fileBytes().contains("\"Laenge\"=dword:0000000c\n"));
+    EXPECT_TRUE(fileBytes().contains("\"zahlen\"=dword:00000002\n"));
+    EXPECT_TRUE(fileBytes().contains(QByteArray(100, '\0')));
 }
 
 TEST_F(RegistryDamageTest, SaveSetsTheFileAsideAndStartsAfresh)
@@ -110,13 +135,45 @@ TEST_F(RegistryDamageTest, FileDamagedAfterTheOpen)
     EXPECT_EQ(registry.readInteger(u"zahlen"_s), 2);
 }
 
+// Past the size no store reaches, a file is not read (a sparse file: no disk
+// is filled) and counts as no store.
 TEST_F(RegistryDamageTest, OversizedFileIsDamaged)
 {
-    const QByteArray huge = storeFile("\"Laenge\"=dword:0000000c\n")
-        + QByteArray(RegistryFormat::MaxFileSize, ';');
-    writeFile(huge);
+    writeFile(storeFile("\"Laenge\"=dword:0000000c\n;"));
+    QFile file(path());
+    ASSERT_TRUE(file.resize(RegistryStoreFile::MaxFileSize + 1)); // NUL bytes in the comment
+    EXPECT_EQ(RegistryStoreFile(path(), QString::fromLatin1(KeyName)).load().state, RegistryStoreFile::State::Damaged);
     Registry registry(path());
     EXPECT_FALSE(registry.openKeyReadOnly(Path));
     ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
-    EXPECT_EQ(setAside().values(), QList<QByteArray>{huge});
+    const QStringList names = QDir(dir()).entryList({u"vostraline.reg.beschaedigt-*"_s}, QDir::Files);
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_EQ(QFileInfo(dir() + u'/' + names.first()).size(), RegistryStoreFile::MaxFileSize + 1);
+}
+
+// A store shared with another program's keys, 5 MB of them, is read whole.
+TEST_F(RegistryDamageTest, LargeStoreIsRead)
+{
+    QByteArray big = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Andere]\n";
+    for (int i = 0; big.size() < 5 * 1024 * 1024; ++i)
+        big += "\"Wert" + QByteArray::number(i) + "\"=\"Text\"\n";
+    writeFile(big + "\n" + storeFile("\"Laenge\"=dword:0000000c\n"));
+    Registry registry(path());
+    ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
+    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 12);
+}
+
+// A file without its header is a store when its lines name the program's key:
+// read whole, and written back with a header.
+TEST_F(RegistryDamageTest, FileWithoutHeaderIsAStore)
+{
+    const QByteArray lines = "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:0000000c\n";
+    writeFile(lines);
+    Registry registry(path());
+    ASSERT_TRUE(registry.openKeyReadOnly(Path));
+    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 12);
+    ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
+    registry.writeInteger(u"zahlen"_s, 2);
+    EXPECT_TRUE(setAside().isEmpty());
+    EXPECT_EQ(fileBytes(), storeFile("\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:00000002\n"));
 }

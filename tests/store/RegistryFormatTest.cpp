@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 using namespace Qt::StringLiterals;
@@ -92,13 +93,16 @@ TEST(RegistryFormatTest, ByteListsFillEightyColumnsExactly)
               "\"ab\"=hex:" + first23 + "17\n\n");
 }
 
-TEST(RegistryFormatTest, FileOfTheLargestSizeIsRead)
+// Another program's values beside the program's own, 5 MB of them: read whole.
+TEST(RegistryFormatTest, LargeFileIsReadWhole)
 {
-    QByteArray file = storeFile("\"Laenge\"=dword:00000008\n");
-    file += QByteArray(RegistryFormat::MaxFileSize - file.size(), ';'); // a comment to the limit
-    const std::optional<RegistryDocument> doc = RegistryFormat::parse(file);
-    ASSERT_TRUE(doc.has_value());
-    EXPECT_EQ(doc->value(Key, u"Laenge"_s)->dword, 8u);
+    QByteArray file = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Andere]\n";
+    for (int i = 0; file.size() < 5 * 1024 * 1024; ++i)
+        file += "\"Wert" + QByteArray::number(i) + "\"=dword:00000001\n";
+    file += "\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:00000008\n";
+    const RegistryDocument doc = RegistryFormat::parse(file);
+    ASSERT_NE(doc.value(Key, u"Laenge"_s), nullptr);
+    EXPECT_EQ(doc.value(Key, u"Laenge"_s)->dword, 8u);
 }
 
 TEST(RegistryFormatTest, RoundTripKeepsEveryForm)
@@ -106,14 +110,13 @@ TEST(RegistryFormatTest, RoundTripKeepsEveryForm)
     const RegistryDocument doc = everyForm();
     const QByteArray written = RegistryFormat::serialize(doc);
 
-    const std::optional<RegistryDocument> read = RegistryFormat::parse(written);
-    ASSERT_TRUE(read.has_value()) << written.constData();
-    ASSERT_EQ(read->sections.size(), doc.sections.size());
+    const RegistryDocument read = RegistryFormat::parse(written);
+    ASSERT_EQ(read.sections.size(), doc.sections.size());
     for (qsizetype s = 0; s < doc.sections.size(); ++s) {
-        EXPECT_EQ(read->sections.at(s).key, doc.sections.at(s).key);
-        EXPECT_EQ(read->sections.at(s).values, doc.sections.at(s).values);
+        EXPECT_EQ(read.sections.at(s).key, doc.sections.at(s).key);
+        EXPECT_EQ(read.sections.at(s).values, doc.sections.at(s).values);
     }
-    EXPECT_EQ(RegistryFormat::serialize(*read), written);
+    EXPECT_EQ(RegistryFormat::serialize(read), written);
 }
 
 TEST(RegistryFormatTest, LongByteListsAreContinuedWithinEightyColumns)
@@ -154,9 +157,8 @@ class RegistryFormatReadTest : public ::testing::TestWithParam<ReadCase>
 TEST_P(RegistryFormatReadTest, FindsTheValue)
 {
     const ReadCase &c = GetParam();
-    const std::optional<RegistryDocument> doc = RegistryFormat::parse(c.file);
-    ASSERT_TRUE(doc.has_value());
-    const RegistryValue *value = doc->value(c.key, c.expected.name);
+    const RegistryDocument doc = RegistryFormat::parse(c.file);
+    const RegistryValue *value = doc.value(c.key, c.expected.name);
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(*value, c.expected);
 }
@@ -210,10 +212,15 @@ INSTANTIATE_TEST_SUITE_P(
                  Key, RegistryValue::fromDword(u"Laenge"_s, 2)}),
     [](const ::testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
 
+// Damage costs only the lines it stands in: the program's value below or above
+// it reads as ever, whatever the header says. A file in which no line reads
+// at all gives no key.
 struct DamagedCase
 {
     const char *name;
     QByteArray file;
+    std::optional<quint32> laenge; // none: no key is found
+    bool header;
 };
 
 void PrintTo(const DamagedCase &c, std::ostream *os)
@@ -225,29 +232,46 @@ class RegistryFormatDamagedTest : public ::testing::TestWithParam<DamagedCase>
 {
 };
 
-TEST_P(RegistryFormatDamagedTest, IsNotAFile)
+TEST_P(RegistryFormatDamagedTest, CostsOnlyTheDamagedLines)
 {
-    EXPECT_FALSE(RegistryFormat::parse(GetParam().file).has_value());
+    const DamagedCase &c = GetParam();
+    const RegistryDocument doc = RegistryFormat::parse(c.file);
+    EXPECT_EQ(doc.hasHeader(), c.header);
+    const RegistryValue *laenge = doc.value(Key, u"Laenge"_s);
+    if (c.laenge) {
+        ASSERT_NE(laenge, nullptr);
+        EXPECT_EQ(laenge->dword, *c.laenge);
+    } else {
+        EXPECT_FALSE(doc.hasKey(Key));
+    }
+}
+
+const QByteArray OwnKey = "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:0000000c\n";
+
+QByteArray utf16(const QString &text)
+{
+    return QStringEncoder(QStringConverter::Utf16LE).encode(text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Unparseable, RegistryFormatDamagedTest,
+    Damage, RegistryFormatDamagedTest,
     ::testing::Values(
-        DamagedCase{"Empty", ""},
-        DamagedCase{"NoHeader", "[HKEY_CURRENT_USER\\Software]\n\"a\"=dword:00000001\n"},
-        DamagedCase{"OtherHeader", "Windows Registry Editor Version 6.00\n\n"},
-        DamagedCase{"NulBytesBehindAValue", storeFile("\"a\"=dword:00000001\n") + QByteArray(64, '\0')},
-        DamagedCase{"ControlCharacterInAValue", storeFile("\"a\"=dword:0000\x01" "0001\n")},
-        DamagedCase{"Utf16WithoutBom",
-                    QStringEncoder(QStringConverter::Utf16LE).encode(u"Windows Registry Editor Version 5.00\n"_s)},
+        DamagedCase{"Empty", "", std::nullopt, false},
+        DamagedCase{"NoHeader", OwnKey, 12, false},
+        DamagedCase{"OtherHeader", "Windows Registry Editor Version 6.00\n\n" + OwnKey, 12, false},
+        DamagedCase{"NulBytesBehindAValue", "Windows Registry Editor Version 5.00\n\n" + OwnKey + QByteArray(64, '\0'), 12, true},
+        DamagedCase{"NulInAnotherKeysText",
+                    "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Andere]\n\"Name\"=\"a"
+                        + QByteArray(1, '\0') + "b\"\n\n" + OwnKey,
+                    12, true},
+        DamagedCase{"ControlCharacterInAnotherValue", storeFile("\"a\"=dword:0000\x01" "0001\n") + "\"Laenge\"=dword:0000000c\n", 12, true},
+        DamagedCase{"InvalidUtf8InTheHeader", "Windows Registry Editor Version 5.00\xff\n\n" + OwnKey, 12, false},
+        DamagedCase{"Utf16WithoutBom", utf16(u"Windows Registry Editor Version 5.00\n"_s) + utf16(QString::fromLatin1(OwnKey)), std::nullopt, false},
         DamagedCase{"Utf16LoneSurrogate",
-                    QByteArray("\xff\xfe", 2) + QStringEncoder(QStringConverter::Utf16LE)
-                                                     .encode(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRE"_s)
-                        + QByteArray("\x4e\xdc", 2)
-                        + QStringEncoder(QStringConverter::Utf16LE).encode(u"T_USER\\Software]\r\n"_s)},
-        DamagedCase{"Binary", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10)},
-        DamagedCase{"TooLarge",
-                    storeFile("\"a\"=dword:00000001\n") + QByteArray(RegistryFormat::MaxFileSize, '\n')}),
+                    QByteArray("\xff\xfe", 2) + utf16(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRE"_s)
+                        + QByteArray("\x4e\xdc", 2) + utf16(u"T_USER\\Software]\r\n"_s) + utf16(QString::fromLatin1(OwnKey)),
+                    12, true},
+        DamagedCase{"Binary", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10), std::nullopt, false}),
     [](const ::testing::TestParamInfo<DamagedCase> &info) { return std::string(info.param.name); });
 
 // A line that cannot be read costs that line only: the value it names cannot
@@ -273,25 +297,30 @@ TEST_P(RegistryFormatBadLineTest, CostsOnlyItsOwnValue)
 {
     const BadLineCase &c = GetParam();
     const QByteArray file = storeFile("\"Davor\"=dword:00000001\n" + c.line + "\n\"Danach\"=dword:00000002\n");
-    const std::optional<RegistryDocument> doc = RegistryFormat::parse(file);
-    ASSERT_TRUE(doc.has_value());
-    EXPECT_EQ(doc->value(Key, u"Davor"_s)->dword, 1u);
-    EXPECT_EQ(doc->value(Key, u"Danach"_s)->dword, 2u);
+    const RegistryDocument doc = RegistryFormat::parse(file);
+    EXPECT_EQ(doc.value(Key, u"Davor"_s)->dword, 1u);
+    EXPECT_EQ(doc.value(Key, u"Danach"_s)->dword, 2u);
     if (c.expected.isValue()) {
-        const RegistryValue *value = doc->value(Key, c.expected.name);
+        const RegistryValue *value = doc.value(Key, c.expected.name);
         ASSERT_NE(value, nullptr);
         EXPECT_EQ(*value, c.expected);
     } else {
-        ASSERT_EQ(doc->sections.size(), 1);
-        EXPECT_EQ(doc->sections.at(0).values.size(), 3);
-        EXPECT_TRUE(doc->sections.at(0).values.contains(c.expected));
+        ASSERT_EQ(doc.sections.size(), 1);
+        EXPECT_EQ(doc.sections.at(0).values.size(), 3);
+        EXPECT_TRUE(doc.sections.at(0).values.contains(c.expected));
     }
-    const QByteArray written = RegistryFormat::serialize(*doc);
+    const QByteArray written = RegistryFormat::serialize(doc);
     EXPECT_TRUE(written.contains("\n" + c.line + "\n")) << written.constData();
-    EXPECT_EQ(RegistryFormat::parse(written)->sections, doc->sections);
+    EXPECT_EQ(RegistryFormat::parse(written).sections, doc.sections);
 }
 
 using Fault = RegistryValue::Fault;
+
+RegistryValue commented(RegistryValue value, const QString &comment)
+{
+    value.comment = comment;
+    return value;
+}
 
 // A line of "a" that cannot be read.
 BadLineCase unreadable(const char *name, Fault fault, const QByteArray &line)
@@ -327,10 +356,13 @@ INSTANTIATE_TEST_SUITE_P(
         keptLine("UnterminatedName", "\"zahl"),
         keptLine("NameWithoutQuotes", "Laenge=12"),
         keptLine("Comment", "; Laenge in Zeichen"),
-        BadLineCase{"CommentBehindADword", "\"a\"=dword:0000000c ; zw\xc3\xb6lf", RegistryValue::fromDword(u"a"_s, 12)},
-        BadLineCase{"Latin1CommentBehindADword", "\"a\"=dword:0000000c ;zw\xf6lf", RegistryValue::fromDword(u"a"_s, 12)},
-        BadLineCase{"CommentBehindAText", "\"a\"=\"x;y\" ; Text", RegistryValue::fromText(u"a"_s, u"x;y"_s)},
-        BadLineCase{"CommentBehindBytes", "\"a\"=hex:01,02 ; zwei", RegistryValue::fromBytes(u"a"_s, RegistryValue::Binary, "\x01\x02")}),
+        BadLineCase{"CommentBehindADword", "\"a\"=dword:0000000c ; zw\xc3\xb6lf",
+                    commented(RegistryValue::fromDword(u"a"_s, 12), u" ; zw\u00f6lf"_s)},
+        BadLineCase{"Latin1CommentBehindADword", "\"a\"=dword:0000000c ;zw\xf6lf",
+                    commented(RegistryValue::fromDword(u"a"_s, 12), u" ;zw\ufffdlf"_s)},
+        BadLineCase{"CommentBehindAText", "\"a\"=\"x;y\" ; Text", commented(RegistryValue::fromText(u"a"_s, u"x;y"_s), u" ; Text"_s)},
+        BadLineCase{"CommentBehindBytes", "\"a\"=hex:01,02 ; zwei",
+                    commented(RegistryValue::fromBytes(u"a"_s, RegistryValue::Binary, "\x01\x02"), u" ; zwei"_s)}),
     [](const ::testing::TestParamInfo<BadLineCase> &info) { return std::string(info.param.name); });
 
 // Lines that belong to no key that can be made out are kept where they stand,
@@ -346,13 +378,12 @@ TEST(RegistryFormatTest, LinesOfNoKeyAreKept)
                             "\"y\"=dword:00000003\n\n"
                             "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline] ; meine Einstellungen\n"
                             "\"Laenge\"=dword:0000000c\n";
-    const std::optional<RegistryDocument> doc = RegistryFormat::parse(file);
-    ASSERT_TRUE(doc.has_value());
-    EXPECT_EQ(doc->value(Key, u"Laenge"_s)->dword, 12u);
-    EXPECT_FALSE(doc->hasKey(u"HKEY_CURRENT_USER\\Software\\Alt"_s));
-    EXPECT_FALSE(doc->hasKey(u"-HKEY_CURRENT_USER\\Software\\Alt"_s)) << "a deletion is no key";
-    EXPECT_FALSE(doc->hasKey(u"HKEY_CURRENT_USER\\Software\\Offen"_s));
-    EXPECT_EQ(RegistryFormat::serialize(*doc),
+    const RegistryDocument doc = RegistryFormat::parse(file);
+    EXPECT_EQ(doc.value(Key, u"Laenge"_s)->dword, 12u);
+    EXPECT_FALSE(doc.hasKey(u"HKEY_CURRENT_USER\\Software\\Alt"_s));
+    EXPECT_FALSE(doc.hasKey(u"-HKEY_CURRENT_USER\\Software\\Alt"_s)) << "a deletion is no key";
+    EXPECT_FALSE(doc.hasKey(u"HKEY_CURRENT_USER\\Software\\Offen"_s));
+    EXPECT_EQ(RegistryFormat::serialize(doc),
               "Windows Registry Editor Version 5.00\n\n"
               "; vor dem ersten Schluessel\n"
               "\"Waise\"=dword:00000001\n\n"
@@ -370,17 +401,16 @@ TEST(RegistryFormatTest, ListGoingOnPastTheEndCostsOnlyItsValue)
 {
     QByteArray file = storeFile("\"Davor\"=dword:00000001\n\"a\"=hex:01,\\");
     file.chop(1); // no line end behind the backslash
-    const std::optional<RegistryDocument> doc = RegistryFormat::parse(file);
-    ASSERT_TRUE(doc.has_value());
-    EXPECT_EQ(doc->value(Key, u"Davor"_s)->dword, 1u);
-    ASSERT_NE(doc->value(Key, u"a"_s), nullptr);
-    EXPECT_EQ(*doc->value(Key, u"a"_s), RegistryValue::unreadable(u"a"_s, Fault::NoData, "\"a\"=hex:01,\\"));
-    EXPECT_EQ(RegistryFormat::parse(RegistryFormat::serialize(*doc))->sections, doc->sections);
+    const RegistryDocument doc = RegistryFormat::parse(file);
+    EXPECT_EQ(doc.value(Key, u"Davor"_s)->dword, 1u);
+    ASSERT_NE(doc.value(Key, u"a"_s), nullptr);
+    EXPECT_EQ(*doc.value(Key, u"a"_s), RegistryValue::unreadable(u"a"_s, Fault::NoData, "\"a\"=hex:01,\\"));
+    EXPECT_EQ(RegistryFormat::parse(RegistryFormat::serialize(doc)).sections, doc.sections);
 }
 
-// A file saved on Windows ends its lines with CR LF; the lines kept as they
-// were are written back with the LF of every other line, in either encoding.
-TEST(RegistryFormatTest, KeptLinesLoseTheirCarriageReturns)
+// A file saved on Windows ends its lines with CR LF; a save keeps them, and
+// the file's encoding, for the lines it writes anew as for those it keeps.
+TEST(RegistryFormatTest, CrLfAndEncodingAreKept)
 {
     const QByteArray crlf = "Windows Registry Editor Version 5.00\r\n\r\n"
                             "; von Hand\r\n"
@@ -388,14 +418,20 @@ TEST(RegistryFormatTest, KeptLinesLoseTheirCarriageReturns)
                             "\"y\"=dword:00000003\r\n\r\n"
                             "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n"
                             "\"Laenge\"=dword:0000000c\r\n";
-    for (const QByteArray &file : {crlf, utf16WithBom(QString::fromUtf8(crlf))}) {
-        const std::optional<RegistryDocument> doc = RegistryFormat::parse(file);
-        ASSERT_TRUE(doc.has_value());
-        EXPECT_EQ(doc->value(Key, u"Laenge"_s)->dword, 12u);
-        const QByteArray written = RegistryFormat::serialize(*doc);
-        EXPECT_FALSE(written.contains('\r')) << written.toStdString();
-        EXPECT_TRUE(written.contains("; von Hand\n")) << written.toStdString();
-        EXPECT_TRUE(written.contains("[HKEY_CURRENT_USER\\Software\\Offen\n\"y\"=dword:00000003\n"))
-            << written.toStdString();
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "UTF-16LE" : "UTF-8");
+        const auto form = [wide](const QByteArray &text) {
+            return wide ? QStringEncoder(QStringConverter::Utf16LE).encode(QString::fromUtf8(text)) : text;
+        };
+        RegistryDocument doc = RegistryFormat::parse(wide ? utf16WithBom(QString::fromUtf8(crlf)) : crlf);
+        EXPECT_EQ(doc.value(Key, u"Laenge"_s)->dword, 12u);
+        doc.setValue(Key, RegistryValue::fromDword(u"zahlen"_s, 2));
+        const QByteArray written = RegistryFormat::serialize(doc);
+        EXPECT_EQ(written.startsWith("\xff\xfe"), wide);
+        EXPECT_TRUE(written.contains(form("; von Hand\r\n"))) << written.toStdString();
+        EXPECT_TRUE(written.contains(form("[HKEY_CURRENT_USER\\Software\\Offen\r\n\"y\"=dword:00000003\r\n")));
+        EXPECT_TRUE(written.contains(form("\"zahlen\"=dword:00000002\r\n")));
+        const QString text = wide ? QStringDecoder(QStringConverter::Utf16LE).decode(written.mid(2)) : QString::fromUtf8(written);
+        EXPECT_EQ(text.count(u'\n'), text.count(u"\r\n"_s)) << "a line end without its CR";
     }
 }

@@ -45,9 +45,9 @@ protected:
 
     RegistryDocument document() const
     {
-        std::optional<RegistryDocument> doc = RegistryFormat::parse(fileBytes());
-        EXPECT_TRUE(doc.has_value()) << fileBytes().constData();
-        return doc.value_or(RegistryDocument());
+        RegistryDocument doc = RegistryFormat::parse(fileBytes());
+        EXPECT_TRUE(doc.hasHeader()) << fileBytes().constData();
+        return doc;
     }
 
     // The files that writing left in the store's directory, lock file aside.

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QLockFile>
+#include <QStringEncoder>
 
 #include <csignal>
 #include <string>
@@ -372,4 +373,50 @@ TEST_F(RegistryWriteTest, BatchUnderALockHeldElsewhereStoresNothing)
     Registry registry(path());
     EXPECT_EQ(batchFailure(registry, 9), SetLaenge);
     EXPECT_EQ(fileBytes(), original);
+}
+
+// A note written behind a value stays behind it when the save writes the value.
+TEST_F(RegistryWriteTest, RewrittenValueKeepsItsComment)
+{
+    writeFile(storeFile("\"Laenge\"=dword:00000008 ; so lang wie die alten\n"));
+    Registry registry(path());
+    ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
+    registry.writeInteger(u"Laenge"_s, 12);
+    EXPECT_EQ(fileBytes(), storeFile("\"Laenge\"=dword:0000000c ; so lang wie die alten\n"));
+}
+
+// Each form the registry editor or an editor writes stays the file's form.
+TEST_F(RegistryWriteTest, SaveKeepsTheFilesEncodingAndLineEnds)
+{
+    const QString text = u"%1\r\n\r\n[HKEY_CURRENT_USER\\Software\\Andere]\r\n\"Gr\u00f6\u00dfe\"=\"\u00e4\"\r\n\r\n"
+                         u"[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n\"Laenge\"=dword:00000008\r\n"_s;
+    struct Form
+    {
+        const char *name;
+        QString header;
+        QStringConverter::Encoding encoding;
+        const char *codec; // for the Windows code page
+        QByteArray bom;
+    };
+    const Form forms[] = {
+        {"UTF-16LE as regedit exports", u"Windows Registry Editor Version 5.00"_s, QStringConverter::Utf16LE, nullptr, "\xff\xfe"},
+        {"REGEDIT4 in Windows-1252", u"REGEDIT4"_s, QStringConverter::Latin1, "windows-1252", ""},
+        {"UTF-8", u"Windows Registry Editor Version 5.00"_s, QStringConverter::Utf8, nullptr, ""},
+    };
+    for (const Form &form : forms) {
+        SCOPED_TRACE(form.name);
+        const auto encoded = [&form](const QString &s) {
+            QStringEncoder encoder = form.codec ? QStringEncoder(form.codec) : QStringEncoder(form.encoding);
+            return QByteArray(encoder.encode(s));
+        };
+        writeFile(form.bom + encoded(text.arg(form.header)));
+        Registry registry(path());
+        ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
+        registry.writeInteger(u"Laenge"_s, 12);
+        registry.writeInteger(u"zahlen"_s, 2);
+        const QString expected = u"%1\r\n\r\n[HKEY_CURRENT_USER\\Software\\Andere]\r\n\"Gr\u00f6\u00dfe\"=\"\u00e4\"\r\n\r\n"
+                                 u"[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n\"Laenge\"=dword:0000000c\r\n"
+                                 u"\"zahlen\"=dword:00000002\r\n\r\n"_s.arg(form.header);
+        EXPECT_EQ(fileBytes(), form.bom + encoded(expected));
+    }
 }
