@@ -22,7 +22,7 @@ namespace {
 const QString CurrentUserRoot = u"HKEY_CURRENT_USER"_s;
 
 // The account's home directory from the user database, empty when there is none.
-QString homeOfThisUser()
+QByteArray homeOfThisUser()
 {
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
@@ -30,7 +30,36 @@ QString homeOfThisUser()
     passwd *found = nullptr;
     while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
         buffer.resize(buffer.size() * 2);
-    return found && found->pw_dir ? QFile::decodeName(found->pw_dir) : QString();
+    return found && found->pw_dir ? QByteArray(found->pw_dir) : QByteArray();
+}
+
+struct StorePlace
+{
+    QString path;
+    // Whether `path` names the folder's bytes exactly. A name that is no
+    // UTF-8 (a Latin-1 byte) decodes with U+FFFD in its place, a folder that
+    // does not exist: the store is then nowhere rather than beside it.
+    bool exact = true;
+};
+
+// From the environment's bytes, as the base-directory rules give them.
+StorePlace storePlace()
+{
+    // A relative XDG_CONFIG_HOME is invalid by the base-directory rules and ignored;
+    // so is a relative HOME, for which the user database knows better.
+    QByteArray base = qgetenv("XDG_CONFIG_HOME");
+    if (!base.startsWith('/')) {
+        QByteArray home = qgetenv("HOME");
+        if (!home.startsWith('/'))
+            home = homeOfThisUser();
+        // Without an absolute home there is no store, rather than one in some
+        // directory that happens to be current.
+        if (!home.startsWith('/'))
+            return {};
+        base = home + "/.config";
+    }
+    const QString decoded = QFile::decodeName(base);
+    return {decoded + u"/Korvel/vostraline.reg"_s, QFile::encodeName(decoded) == base};
 }
 
 } // namespace
@@ -38,7 +67,11 @@ QString homeOfThisUser()
 class Registry::Private
 {
 public:
-    explicit Private(const QString &path) : file(path), transaction(file.lockPath()) {}
+    explicit Private(const QString &path) : file(path), transaction(file.lockPath())
+    {
+        const StorePlace place = storePlace();
+        inexact = !place.exact && path == place.path;
+    }
 
     // The full key name of `path`: from the root with a leading backslash,
     // otherwise below the open key.
@@ -104,6 +137,9 @@ public:
     // values that one save writes reach the file together.
     RegistryLock transaction;
     bool lockFailed = false;
+    // The user's store whose folder name no QString holds: it cannot be
+    // reached, and a save fails rather than write elsewhere.
+    bool inexact = false;
     QString key;
     bool open = false;
     bool writable = false;
@@ -123,20 +159,7 @@ Registry::~Registry() = default;
 
 QString Registry::defaultStorePath()
 {
-    // A relative XDG_CONFIG_HOME is invalid by the base-directory rules and ignored;
-    // so is a relative HOME, for which the user database knows better.
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base)) {
-        QString home = qEnvironmentVariable("HOME");
-        if (home.isEmpty() || QDir::isRelativePath(home))
-            home = homeOfThisUser();
-        // Without an absolute home there is no store, rather than one in some
-        // directory that happens to be current.
-        if (home.isEmpty() || QDir::isRelativePath(home))
-            return {};
-        base = home + u"/.config"_s;
-    }
-    return base + u"/Korvel/vostraline.reg"_s;
+    return storePlace().path;
 }
 
 Registry::OpenResult Registry::openKey(const QString &path, bool canCreate)
@@ -145,6 +168,8 @@ Registry::OpenResult Registry::openKey(const QString &path, bool canCreate)
     closeKey();
     if (!d->file.hasPlace())
         return OpenResult::Unavailable;
+    if (d->inexact)
+        return canCreate ? OpenResult::Failed : OpenResult::Unavailable;
     if (canCreate) {
         const int error = d->file.makeDirectory();
         if (error != 0)
@@ -185,7 +210,7 @@ bool Registry::openKeyReadOnly(const QString &path)
 {
     const QString name = d->resolve(path);
     closeKey();
-    if (!d->file.hasPlace())
+    if (!d->file.hasPlace() || d->inexact)
         return false;
     const RegistryStoreFile::Contents &contents = d->current(name);
     if (contents.state != RegistryStoreFile::State::Valid || !contents.document.hasKey(name))

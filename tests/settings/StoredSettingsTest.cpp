@@ -12,7 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdexcept>
 
 namespace {
@@ -171,6 +177,83 @@ TEST_F(StoredSettingsTest, SaveLeavesOtherValuesInTheKeyAlone)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("\"Fremd\"=\"bleibt\""));
     EXPECT_EQ(stored(), (QList<qint32>{8, 0, 1, 0, 0, 0}));
+}
+
+// The store of the user whose XDG_CONFIG_HOME (or HOME) names the folder.
+class StorePlaceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_old = qgetenv("XDG_CONFIG_HOME");
+        m_had = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    }
+    void TearDown() override
+    {
+        if (m_had)
+            qputenv("XDG_CONFIG_HOME", m_old);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    QByteArray base() const { return QFile::encodeName(m_dir.path()); }
+
+    // The entries of the temporary folder as the kernel names them.
+    QList<QByteArray> entries() const
+    {
+        QList<QByteArray> names;
+        DIR *dir = ::opendir(base().constData());
+        while (dirent *entry = dir ? ::readdir(dir) : nullptr) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names << QByteArray(entry->d_name);
+        }
+        if (dir)
+            ::closedir(dir);
+        return names;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+    bool m_had = false;
+};
+
+TEST_F(StorePlaceTest, StoreIsAtTheUtf8BytesOfTheFolder)
+{
+    const QByteArray folder = base() + "/cfg\xc3\xa4";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    qputenv("XDG_CONFIG_HOME", folder);
+    StoredSettings::save({.length = 13});
+    QFile file(QFile::decodeName(folder + "/Korvel/vostraline.reg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\"Laenge\"=dword:0000000d"));
+}
+
+// A folder whose name is no UTF-8 cannot be named by a QString: the load finds
+// nothing, and the save fails at its first value rather than write beside it.
+TEST_F(StorePlaceTest, FolderNamedInLatin1FailsTheSaveAndWritesNowhere)
+{
+    const QByteArray folder = base() + "/cfg\xe4";
+    ASSERT_EQ(::mkdir((folder).constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((folder + "/Korvel").constData(), 0700), 0);
+    const QByteArray store = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+                             "\"Laenge\"=dword:0000000c\n";
+    const int fd = ::open((folder + "/Korvel/vostraline.reg").constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, store.constData(), size_t(store.size())), store.size());
+    ::close(fd);
+    qputenv("XDG_CONFIG_HOME", folder);
+
+    RecordingTarget target;
+    EXPECT_FALSE(StoredSettings::load(target.apply()));
+    EXPECT_TRUE(target.applied.isEmpty());
+    try {
+        StoredSettings::save({});
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "Fehler beim Setzen der Daten f\xc3\xbcr 'Laenge'");
+    }
+    EXPECT_EQ(entries(), QList<QByteArray>{"cfg\xe4"});
 }
 
 } // namespace
