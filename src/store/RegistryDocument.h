@@ -29,9 +29,9 @@ struct RegistryFileForm
     enum class Encoding { Utf8, Utf8WithBom, Utf16LE, Utf16BE, Windows1252 };
     enum class Header { None, Version5, Version4 };
 
-    Encoding encoding = Encoding::Utf8;
+    Encoding encoding = Encoding::Utf16LE;
     Header header = Header::Version5;
-    bool crlf = false;
+    bool crlf = true;
 
     friend bool operator==(const RegistryFileForm &, const RegistryFileForm &) = default;
 };

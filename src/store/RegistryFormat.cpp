@@ -101,6 +101,7 @@ public:
     {
         const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(data);
         qsizetype skip = 0;
+        m_form.encoding = Encoding::Utf8;
         if (bom == QStringConverter::Utf16LE) {
             m_form.encoding = Encoding::Utf16LE;
             skip = 2;

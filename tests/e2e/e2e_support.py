@@ -216,7 +216,11 @@ def read_store(config_home):
     path = store_file(config_home)
     if not path.exists():
         raise AssertionError(f"no store file at {path}")
-    lines = path.read_text(encoding="utf-8-sig").splitlines()
+    data = path.read_bytes()
+    # A new file is written as the registry editor exports one: UTF-16LE with
+    # its byte-order mark and CR LF; a file made by hand keeps its own form.
+    text = data.decode("utf-16") if data.startswith(b"\xff\xfe") else data.decode("utf-8-sig")
+    lines = text.splitlines()
     if tuple(lines[:3]) != STORE_HEADER:
         raise AssertionError(f"unexpected head of the store file: {lines[:3]!r}")
     values = {}

@@ -325,6 +325,11 @@ class FirstStart(WindowTestCase):
                 self.assertFalse(s.store_file().parent.exists(), "no store folder before the first close")
                 self.close(s, window, program)
                 self.assertStored(s, DEFAULTS)
+                # as the registry editor exports and imports a version 5 file
+                data = s.store_file().read_bytes()
+                self.assertTrue(data.startswith(b"\xff\xfe" + "Windows Registry Editor Version 5.00\r\n".encode("utf-16-le")),
+                                repr(data[:80]))
+                self.assertEqual(data.count("\n".encode("utf-16-le")), data.count("\r\n".encode("utf-16-le")))
 
 
 class WindowFrame(WindowTestCase):

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -226,7 +227,7 @@ TEST_F(StorePlaceTest, StoreIsAtTheUtf8BytesOfTheFolder)
     StoredSettings::save({.length = 13});
     QFile file(QFile::decodeName(folder + "/Korvel/vostraline.reg"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("\"Laenge\"=dword:0000000d"));
+    EXPECT_TRUE(file.readAll().contains(QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(QStringLiteral("\"Laenge\"=dword:0000000d")))));
 }
 
 // A folder whose name is no UTF-8 cannot be named by a QString: the load finds

@@ -79,7 +79,7 @@ TEST_F(RegistryDamageTest, SaveSetsTheFileAsideAndStartsAfresh)
     registry.writeInteger(u"Laenge"_s, 8);
 
     EXPECT_EQ(setAside().values(), QList<QByteArray>{Damaged});
-    EXPECT_EQ(fileBytes(), storeFile("\"Laenge\"=dword:00000008\n"));
+    EXPECT_EQ(fileBytes(), asExported(storeFile("\"Laenge\"=dword:00000008\n")));
 }
 
 // A file that cannot be read (an I/O error) is no damaged file: the save fails

@@ -20,10 +20,19 @@ QByteArray utf16WithBom(const QString &text)
     return encoder.encode(text);
 }
 
+// A document of a file in UTF-8 with LF line ends, to be read in the tests.
+RegistryDocument utf8Document()
+{
+    RegistryDocument doc;
+    doc.form.encoding = RegistryFileForm::Encoding::Utf8;
+    doc.form.crlf = false;
+    return doc;
+}
+
 // Every form the file has, with the characters that need escaping or care.
 RegistryDocument everyForm()
 {
-    RegistryDocument doc;
+    RegistryDocument doc = utf8Document();
     RegistrySection &own = doc.section(Key);
     own.values = {
         RegistryValue::fromDword(u"Laenge"_s, 8),
@@ -53,9 +62,19 @@ void PrintTo(const RegistryValue &v, std::ostream *os)
         << v.bytes.toHex().toStdString();
 }
 
-TEST(RegistryFormatTest, WritesTheRegistryEditorsLayout)
+// A new file is written as the registry editor exports one, which it imports as it is.
+TEST(RegistryFormatTest, NewFileIsWrittenAsTheRegistryEditorExports)
 {
     RegistryDocument doc;
+    doc.section(Key).values = {RegistryValue::fromDword(u"Laenge"_s, 0x2a)};
+    EXPECT_EQ(RegistryFormat::serialize(doc),
+              asExported("Windows Registry Editor Version 5.00\n\n"
+                         "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:0000002a\n\n"));
+}
+
+TEST(RegistryFormatTest, WritesTheRegistryEditorsLayout)
+{
+    RegistryDocument doc = utf8Document();
     doc.section(Key).values = {RegistryValue::fromDword(u"Laenge"_s, 0x2a),
                                RegistryValue::fromText(u"t"_s, u"a\\b\"c"_s),
                                RegistryValue::fromBytes(u"b"_s, RegistryValue::Binary, "\x01\xab"),
@@ -80,7 +99,7 @@ TEST(RegistryFormatTest, ByteListsFillEightyColumnsExactly)
     QByteArray bytes;
     for (char b = 0; b < 24; ++b)
         bytes.append(b);
-    RegistryDocument doc;
+    RegistryDocument doc = utf8Document();
     doc.section(Key).values = {RegistryValue::fromBytes(u"abc"_s, RegistryValue::Binary, bytes),
                                RegistryValue::fromBytes(u"ab"_s, RegistryValue::Binary, bytes)};
     const QByteArray first23 = "00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,";

@@ -332,7 +332,7 @@ TEST_P(RegistryHostilePlaceTest, SaveEndsInTimeAndChangesNothing)
         EXPECT_EQ(fileBytes(), before);
     }
     if (c.thing == Thing::DanglingLink && c.place == Place::Store) { // written where the link leads
-        EXPECT_TRUE(readBytes(dir() + u"/anderswo.reg"_s).contains("\"zahlAnfang\"=dword:00000007"));
+        EXPECT_TRUE(readBytes(dir() + u"/anderswo.reg"_s).contains(asExported("\"zahlAnfang\"=dword:00000007\n").mid(2)));
     }
 }
 

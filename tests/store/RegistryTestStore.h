@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -71,10 +72,18 @@ private:
     QTemporaryDir m_dir;
 };
 
-// The usual file: the program's key with one value, as this store writes it.
+// The usual file: the program's key with one value, in UTF-8 as one writes it by hand.
 inline QByteArray storeFile(const QByteArray &valueLines)
 {
     return "Windows Registry Editor Version 5.00\n\n"
            "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
         + valueLines + "\n";
+}
+
+// A file of UTF-8 text with LF line ends as the registry editor exports it,
+// and as the store makes a new file: UTF-16LE with a byte-order mark, CR LF.
+inline QByteArray asExported(const QByteArray &text)
+{
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    return QByteArray("\xff\xfe") + QByteArray(utf16.encode(QString::fromUtf8(text).replace(u'\n', QStringLiteral("\r\n"))));
 }
