@@ -12,7 +12,9 @@
 // jump, and a file's date says nothing about its holder. What is found at the
 // lock path is never opened in a way that can block or read without end: a
 // FIFO, a device, a directory or a link there counts as a lock held by someone
-// else.
+// else. Not QLockFile: it opens and reads what it finds at the lock path to
+// judge it (a FIFO there blocks) and takes a lock for stale by a process id
+// and an age, which a reused id or a clock that jumps misjudge.
 class RegistryLock
 {
 public:

@@ -263,7 +263,10 @@ QString RegistryStoreFile::writeTarget() const
 }
 
 // Writes a copy beside the target and renames it over the target, so a reader
-// or a crash sees the old file or the new one, never a part.
+// or a crash sees the old file or the new one, never a part. Not QSaveFile:
+// where it cannot make its copy unnamed, the copy's name is one other
+// programs' files bear too, so one left by a killed save could never be told
+// from theirs and removed; and it leaves the directory unsynced.
 std::optional<RegistryStoreFile::Stamp> RegistryStoreFile::replace(const QString &target, const QByteArray &data) const
 {
     QByteArray name = QFile::encodeName(target + TempInfix) + QByteArray(TempSuffixLength, 'X');
