@@ -70,12 +70,6 @@ QByteArray encode(Encoding encoding, QStringView text)
     return encoder.encode(text);
 }
 
-QString decode(Encoding encoding, QByteArrayView bytes)
-{
-    QStringDecoder decoder = decoderFor(encoding);
-    return decoder.decode(bytes);
-}
-
 // Control characters other than tabs come from damage or from a file that is
 // no text, never from editing by hand.
 bool isTextCharacter(uint code)
@@ -120,6 +114,7 @@ public:
         m_lineEnd = encode(m_form.encoding, u"\n");
         m_carriageReturn = encode(m_form.encoding, u"\r");
         m_form.crlf = firstLineEndsWithCr();
+        m_decoder = decoderFor(m_form.encoding);
     }
 
     const RegistryFileForm &form() const { return m_form; }
@@ -139,10 +134,10 @@ public:
             view.chop(m_carriageReturn.size());
         SourceLine line;
         line.raw = view.toByteArray();
-        QStringDecoder decoder = decoderFor(m_form.encoding);
-        line.text = decoder.decode(view);
+        m_decoder.resetState();
+        line.text = m_decoder.decode(view);
         // The UTF-16 decoder passes a lone surrogate through.
-        line.lossy = decoder.hasError() || view.size() % m_unit != 0 || !line.text.isValidUtf16()
+        line.lossy = m_decoder.hasError() || view.size() % m_unit != 0 || !line.text.isValidUtf16()
             || !std::all_of(line.text.begin(), line.text.end(), [](QChar c) { return isTextCharacter(c.unicode()); });
         return line;
     }
@@ -173,6 +168,7 @@ private:
     qsizetype m_unit = 1;
     QByteArray m_lineEnd;
     QByteArray m_carriageReturn;
+    QStringDecoder m_decoder; // one for all lines: ICU's code pages are slow to open
     qsizetype m_pos = 0;
 };
 
@@ -564,7 +560,16 @@ RegistryDocument RegistryFormat::parse(const QByteArray &data)
 QByteArray RegistryFormat::serialize(const RegistryDocument &document)
 {
     const RegistryFileForm &form = document.form;
-    const auto text = [&form](const QString &line) { return encode(form.encoding, line); };
+    QStringEncoder encoder = encoderFor(form.encoding);
+    QStringDecoder decoder = decoderFor(form.encoding);
+    const auto text = [&encoder](const QString &line) {
+        encoder.resetState();
+        return QByteArray(encoder.encode(line));
+    };
+    const auto readBack = [&decoder](const QByteArray &lines) {
+        decoder.resetState();
+        return QString(decoder.decode(lines));
+    };
     const QByteArray end = text(form.crlf ? u"\r\n"_s : u"\n"_s);
     // A file read without its header gets one, so that it imports.
     const QString header = form.header == RegistryFileForm::Header::Version4 ? Version4Header : Version5Header;
@@ -579,7 +584,7 @@ QByteArray RegistryFormat::serialize(const RegistryDocument &document)
             out += lines + end;
             // A value that could be read ended its list itself.
             const bool unread = value.form == RegistryValue::Form::Unreadable || value.form == RegistryValue::Form::Line;
-            if (unread && mayGoOnBelow(decode(form.encoding, lines)))
+            if (unread && mayGoOnBelow(readBack(lines)))
                 out += end;
         }
         out += end;
