@@ -46,13 +46,16 @@ QStringConverter::Encoding converterOf(Encoding encoding)
 
 // Qt's windows-1252 comes from ICU; Latin-1 agrees with it on every letter
 // a setting's name could hold.
+// Stateless: a sequence cut off at a line's end is an error of that line,
+// not kept for the next.
 QStringDecoder decoderFor(Encoding encoding)
 {
+    constexpr auto flags = QStringConverter::Flag::Stateless;
     if (encoding == Encoding::Windows1252) {
-        QStringDecoder ansi("windows-1252");
-        return ansi.isValid() ? std::move(ansi) : QStringDecoder(QStringConverter::Latin1);
+        QStringDecoder ansi("windows-1252", flags);
+        return ansi.isValid() ? std::move(ansi) : QStringDecoder(QStringConverter::Latin1, flags);
     }
-    return QStringDecoder(converterOf(encoding));
+    return QStringDecoder(converterOf(encoding), flags);
 }
 
 QStringEncoder encoderFor(Encoding encoding)
@@ -105,12 +108,15 @@ public:
         } else if (bom == QStringConverter::Utf8) {
             m_form.encoding = Encoding::Utf8WithBom;
             skip = 3;
-        } else if (data.startsWith("REGEDIT4") && !QByteArrayView(data).isValidUtf8()) {
+        } else if (QByteArrayView(data).first(std::max(data.indexOf('\n'), qsizetype(0))).trimmed() == "REGEDIT4"
+                   && !QByteArrayView(data).isValidUtf8()) {
             m_form.encoding = Encoding::Windows1252;
         }
         // A file in UTF-32 has no place here: its lines are taken as bytes.
         m_bytes = QByteArrayView(data).sliced(skip);
         m_unit = isUtf16(m_form.encoding) ? 2 : 1;
+        // Half a UTF-16 code unit at the end is no character of any line.
+        m_bytes.chop(m_bytes.size() % m_unit);
         m_lineEnd = encode(m_form.encoding, u"\n");
         m_carriageReturn = encode(m_form.encoding, u"\r");
         m_form.crlf = firstLineEndsWithCr();
@@ -137,7 +143,7 @@ public:
         m_decoder.resetState();
         line.text = m_decoder.decode(view);
         // The UTF-16 decoder passes a lone surrogate through.
-        line.lossy = m_decoder.hasError() || view.size() % m_unit != 0 || !line.text.isValidUtf16()
+        line.lossy = m_decoder.hasError() || !line.text.isValidUtf16()
             || !std::all_of(line.text.begin(), line.text.end(), [](QChar c) { return isTextCharacter(c.unicode()); });
         return line;
     }
@@ -425,7 +431,7 @@ private:
     {
         using Fault = RegistryValue::Fault;
         QString whole = withoutComment(rest).toString();
-        const bool continued = whole.endsWith(u'\\');
+        QString last = rest.toString(); // the comment behind the list is the last line's
         while (whole.endsWith(u'\\')) {
             whole.chop(1);
             const qsizetype mark = m_lines.position();
@@ -438,6 +444,7 @@ private:
                 return Fault::NoData;
             }
             line.raw += m_lines.lineEnd() + next.raw;
+            last = text.toString();
             line.lossy = line.lossy || next.lossy;
             whole += withoutComment(text);
         }
@@ -457,7 +464,7 @@ private:
         if (!bytes)
             return Fault::NoData;
         RegistryValue value = RegistryValue::fromBytes(name, type, *bytes);
-        return continued ? value : withComment(std::move(value), rest);
+        return withComment(std::move(value), last);
     }
 
     LineReader m_lines;
@@ -571,8 +578,11 @@ QByteArray RegistryFormat::serialize(const RegistryDocument &document)
         return QString(decoder.decode(lines));
     };
     const QByteArray end = text(form.crlf ? u"\r\n"_s : u"\n"_s);
-    // A file read without its header gets one, so that it imports.
-    const QString header = form.header == RegistryFileForm::Header::Version4 ? Version4Header : Version5Header;
+    // A file read without its header gets one, so that it imports; REGEDIT4 is
+    // the one of the Windows code page.
+    const bool version4 = form.header == RegistryFileForm::Header::Version4
+        || (form.header == RegistryFileForm::Header::None && form.encoding == Encoding::Windows1252);
+    const QString header = version4 ? Version4Header : Version5Header;
     QByteArray out = byteOrderMark(form.encoding) + text(header) + end + end;
     for (const RegistrySection &section : document.sections) {
         if (section.isKey())

@@ -454,3 +454,24 @@ TEST(RegistryFormatTest, CrLfAndEncodingAreKept)
         EXPECT_EQ(text.count(u'\n'), text.count(u"\r\n"_s)) << "a line end without its CR";
     }
 }
+
+// Half a UTF-8 sequence at a line's end is that line's damage; the next line
+// does not take it up.
+TEST(RegistryFormatTest, SequenceCutAtALinesEndCostsThatLine)
+{
+    const RegistryDocument doc = RegistryFormat::parse("Windows Registry Editor Version 5.00\xce\n\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+                                                       "\"Laenge\"=dword:0000000c\n");
+    EXPECT_FALSE(doc.hasHeader());
+    EXPECT_EQ(doc.value(Key, u"Laenge"_s)->dword, 12u);
+}
+
+// A comment behind a byte list stays behind it when the list is written anew
+// over several lines, and reads back as the same comment.
+TEST(RegistryFormatTest, CommentBehindAListWrittenOverLinesStays)
+{
+    RegistryDocument doc = RegistryFormat::parse(storeFile("\"Liste\"=hex:01 ; von Hand\n"));
+    doc.setValue(Key, RegistryValue::fromBytes(u"Liste"_s, RegistryValue::Binary, QByteArray(40, '\x07')));
+    const QByteArray written = RegistryFormat::serialize(doc);
+    EXPECT_TRUE(written.contains(",07 ; von Hand\n")) << written.constData();
+    EXPECT_EQ(RegistryFormat::parse(written).value(Key, u"Liste"_s)->comment, u" ; von Hand"_s);
+}
