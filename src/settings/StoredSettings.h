@@ -15,7 +15,8 @@ struct Setting;
 // one 32-bit value for each row of SettingsTable, named as the row says.
 // Loads and saves go through the table in its order, one value at a time;
 // they throw RegistryError (a std::runtime_error whose what() is the German
-// message), and what was applied or written before the failure stays so.
+// message), and what was applied or written before the failure stays so. A
+// save is one batch of the store: the store file takes all six values or none.
 namespace StoredSettings {
 
 inline const QString keyPath = QStringLiteral("\\Software\\Korvel\\vostraline");
