@@ -43,7 +43,7 @@ echo "== contents"
 root=$work/root
 dpkg -x "$deb" "$root"
 for file in usr/bin/passwortgenerator usr/bin/passwortgenerator-cli \
-    usr/share/applications/passwortgenerator.desktop \
+    usr/share/applications/de.korvel.passwortgenerator.desktop \
     usr/share/metainfo/de.korvel.passwortgenerator.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/passwortgenerator.svg \
     usr/share/man/man1/passwortgenerator.1.gz usr/share/man/man1/passwortgenerator-cli.1.gz \
