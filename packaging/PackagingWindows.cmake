@@ -106,6 +106,10 @@ string(REPLACE "RequestExecutionLevel admin" "RequestExecutionLevel user" pwgen_
 # Wine without 32-bit support too.
 string(REPLACE "  ;Set compression" "  Target amd64-unicode\n\n  ;Set compression" pwgen_nsis "${pwgen_nsis}")
 string(REPLACE "SetShellVarContext all" "SetShellVarContext current" pwgen_nsis "${pwgen_nsis}")
+# The same installer from every build: it keeps no file times (the page file
+# that CPack writes as it packs would carry the time of packing), and the
+# files take the time they are installed. The zip takes SOURCE_DATE_EPOCH's.
+string(REPLACE "  ;Set compression" "  SetDateSave off\n\n  ;Set compression" pwgen_nsis "${pwgen_nsis}")
 file(WRITE ${CMAKE_BINARY_DIR}/packaging/nsis/NSIS.template.in "${pwgen_nsis}")
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_BINARY_DIR}/packaging/nsis)
 
