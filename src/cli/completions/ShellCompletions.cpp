@@ -30,15 +30,22 @@ struct Option
     QString help;
     QString noun;                      // what a value is called: "Länge"; empty for a switch
     std::optional<SettingRange> range; // of a number setting's value
+    bool setting = false;              // false for help and version, which end the command line
 };
 
 std::vector<Option> options()
 {
     std::vector<Option> all;
     for (const QCommandLineOption &option : commandLineOptions()) {
-        Option o{option.names().value(0), option.names().value(1), option.description(), {}, {}};
+        Option o;
+        o.shortName = option.names().value(0);
+        o.longName = option.names().value(1);
+        o.help = option.description();
         for (const Setting *setting : SettingsTable::all) {
-            if (!setting->isSwitch() && o.longName == QLatin1String(setting->option.longName)) {
+            const bool on = o.longName == QLatin1String(setting->option.longName);
+            o.setting = o.setting || on
+                || (setting->isSwitch() && o.longName == QLatin1String(setting->switchOff.longName));
+            if (on && !setting->isSwitch()) {
                 o.noun = QString::fromUtf8(setting->shownAs);
                 o.range = setting->commandLine;
             }
@@ -127,9 +134,9 @@ QString zsh(const std::vector<Option> &all)
             .replace(QLatin1Char('['), QLatin1String("\\["))
             .replace(QLatin1Char(']'), QLatin1String("\\]"))
             .replace(QLatin1Char(':'), QLatin1String("\\:"));
-        // Help and version end the command line; other options may come again, the last one counting.
-        const bool alone = !takesValue(o) && (o.longName == QLatin1String("help") || o.longName == QLatin1String("version"));
-        const QString exclusion = alone ? QStringLiteral("(- *)") : QStringLiteral("(-%1 --%2)").arg(o.shortName, o.longName);
+        // Help and version end the command line; a setting's option is offered once.
+        const QString exclusion = o.setting ? QStringLiteral("(-%1 --%2)").arg(o.shortName, o.longName)
+                                            : QStringLiteral("(- *)");
         QString names = QStringLiteral("{-%1,--%2}").arg(o.shortName, o.longName);
         QString rest = QLatin1Char('[') + help + QLatin1Char(']');
         if (takesValue(o)) {
@@ -142,7 +149,8 @@ QString zsh(const std::vector<Option> &all)
                 + (offered.isEmpty() ? QString() : QLatin1Char('(') + offered + QLatin1Char(')'));
         }
         // One word: the braces expand outside the quotes into both names.
-        specs += QStringLiteral("    ") + singleQuoted(exclusion) + names + singleQuoted(rest) + QStringLiteral(" \\\n");
+        specs += QStringLiteral("    ") + singleQuoted(exclusion) + names + singleQuoted(rest)
+            + QStringLiteral(" \\\n");
     }
     return QStringLiteral("#compdef %1\n"
                           "# %2\n"
