@@ -38,7 +38,7 @@ foreach(plugin ${pwgen_plugins})
     get_filename_component(dir ${plugin} DIRECTORY)
     install(FILES ${pwgen_qt_root}/plugins/${plugin} DESTINATION ${dir})
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME copyright.txt)
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION . RENAME copyright.txt)
 
 # Walks the imports of the programs and the plugins, recursively; Windows'
 # own DLLs stay out.
@@ -86,7 +86,7 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Passwortgenerator)
 # (Software\Korvel\vostraline), which the uninstaller would otherwise remove.
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Passwortgenerator-Installation)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Passwort-Generator")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/packaging/copyright)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/debian/copyright)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_NSIS_PACKAGE_NAME "Passwort-Generator")
 set(CPACK_NSIS_DISPLAY_NAME "Passwort-Generator")
@@ -106,6 +106,10 @@ string(REPLACE "RequestExecutionLevel admin" "RequestExecutionLevel user" pwgen_
 # Wine without 32-bit support too.
 string(REPLACE "  ;Set compression" "  Target amd64-unicode\n\n  ;Set compression" pwgen_nsis "${pwgen_nsis}")
 string(REPLACE "SetShellVarContext all" "SetShellVarContext current" pwgen_nsis "${pwgen_nsis}")
+# The same installer from every build: it keeps no file times (the page file
+# that CPack writes as it packs would carry the time of packing), and the
+# files take the time they are installed. The zip takes SOURCE_DATE_EPOCH's.
+string(REPLACE "  ;Set compression" "  SetDateSave off\n\n  ;Set compression" pwgen_nsis "${pwgen_nsis}")
 file(WRITE ${CMAKE_BINARY_DIR}/packaging/nsis/NSIS.template.in "${pwgen_nsis}")
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_BINARY_DIR}/packaging/nsis)
 

@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     // The name, not a display name: Qt would append a display name to every caption.
     QApplication::setApplicationName(QStringLiteral("Passwortgenerator"));
     QApplication::setApplicationVersion(QStringLiteral(PWGEN_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("passwortgenerator"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.korvel.passwortgenerator"));
     QApplication::setWindowIcon(xpmIcon({QStringLiteral(":/icons/passwortgenerator-16.xpm"),
                                          QStringLiteral(":/icons/passwortgenerator-32.xpm")}));
     installFontSubstitutes();

@@ -1,10 +1,12 @@
 #include "cli/CommandLine.h"
 
+#include "cli/LongOptionPrefixes.h"
 #include "generator/CharacterSets.h"
 #include "settings/Settings.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include <optional>
 #include <vector>
@@ -74,6 +76,27 @@ std::optional<qint64> readNumber(const Setting &setting, const QString &text, QS
     return std::nullopt;
 }
 
+QCommandLineOption helpOption()
+{
+    return {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Zeigt diese Hilfe an.")};
+}
+
+QCommandLineOption versionOption()
+{
+    return {{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Zeigt die Version an.")};
+}
+
+// As GNU programs give it: name and version, copyright, licence, no warranty.
+QString versionText()
+{
+    return QStringLiteral("%1 (Passwortgenerator) %2\n"
+                          "Copyright (C) 2026 Die Entwickler des Passwortgenerators\n"
+                          "Lizenz GPLv3+: GNU GPL Version 3 oder neuer <https://gnu.org/licenses/gpl.html>.\n"
+                          "Dies ist freie Software: Sie dürfen sie verändern und weitergeben.\n"
+                          "Es gibt KEINE GARANTIE, soweit gesetzlich zulässig.")
+        .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
+}
+
 CommandLineResult failure(const QString &message)
 {
     CommandLineResult result;
@@ -139,6 +162,17 @@ void readSwitches(const QCommandLineParser &parser, const std::vector<SettingOpt
 
 } // namespace
 
+QList<QCommandLineOption> commandLineOptions()
+{
+    QList<QCommandLineOption> all{helpOption(), versionOption()};
+    for (const SettingOption &o : settingOptions()) {
+        all.append(o.option);
+        if (o.off)
+            all.append(*o.off);
+    }
+    return all;
+}
+
 CommandLineResult parseCommandLine(const QStringList &arguments, const PasswordSettings &defaults)
 {
     return parseCommandLine(arguments, [&defaults] { return defaults; });
@@ -147,27 +181,23 @@ CommandLineResult parseCommandLine(const QStringList &arguments, const PasswordS
 CommandLineResult parseCommandLine(const QStringList &arguments,
                                    const std::function<PasswordSettings()> &defaults)
 {
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Zeigt diese Hilfe an."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Zeigt die Version an."));
+    const QCommandLineOption help = helpOption();
+    const QCommandLineOption version = versionOption();
     const std::vector<SettingOption> options = settingOptions();
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    parser.addOptions({help, version});
-    for (const SettingOption &o : options) {
-        parser.addOption(o.option);
-        if (o.off)
-            parser.addOption(*o.off);
-    }
+    parser.addOptions(commandLineOptions());
 
-    if (!parser.parse(arguments))
+    const SpelledOutArguments spelledOut = spellOutLongOptions(arguments, commandLineOptions());
+    if (!spelledOut.refusal.isEmpty())
+        return failure(spelledOut.refusal);
+    if (!parser.parse(spelledOut.arguments))
         return failure(parser.errorText());
     if (parser.isSet(help))
         return helpResult(parser, defaults());
     if (parser.isSet(version))
-        return {CommandLineResult::Action::ShowVersion, {}, {}};
+        return {CommandLineResult::Action::ShowVersion, {}, versionText()};
     if (!parser.positionalArguments().isEmpty())
         return failure(QStringLiteral("Unerwartetes Argument „%1“.")
                            .arg(parser.positionalArguments().constFirst()));

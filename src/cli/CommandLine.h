@@ -2,6 +2,8 @@
 
 #include "settings/Settings.h"
 
+#include <QCommandLineOption>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +16,7 @@ struct CommandLineResult
 
     Action action = Action::Run;
     PasswordSettings settings; // for Run: how the passwords are made, and how many
-    QString text;              // the help, the version line or the one-line German error
+    QString text;              // the help, the version or the one-line German error
 };
 
 // Reads the arguments (the program's name first) over the defaults, which it
@@ -24,3 +26,7 @@ struct CommandLineResult
 CommandLineResult parseCommandLine(const QStringList &arguments,
                                    const std::function<PasswordSettings()> &defaults);
 CommandLineResult parseCommandLine(const QStringList &arguments, const PasswordSettings &defaults);
+
+// Every option, in the help's order: help and version, then SettingsTable's
+// rows, a switch followed by its counterpart.
+QList<QCommandLineOption> commandLineOptions();

@@ -79,10 +79,8 @@ int main(int argc, char *argv[])
         return outputFailed(EBADF);
     switch (command.action) {
     case CommandLineResult::Action::ShowHelp:
-        return printResult(command.text);
     case CommandLineResult::Action::ShowVersion:
-        return printResult(QCoreApplication::applicationName() + QLatin1Char(' ')
-                           + QCoreApplication::applicationVersion());
+        return printResult(command.text);
     case CommandLineResult::Action::Fail:
         printMessage(command.text + QStringLiteral(" Siehe „%1 --help“.")
                                         .arg(QCoreApplication::applicationName()));

@@ -141,7 +141,9 @@ TEST_F(CliProcess, HelpAndVersionGoToStandardOutput)
 
     const Finished version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^passwortgenerator-cli \\d+\\.\\d+\\.\\d+\n$"))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^passwortgenerator-cli \\(Passwortgenerator\\) \\d+\\.\\d+\\.\\d+\n"
+                                                  "Copyright \\(C\\) 20\\d\\d .+\nLizenz GPLv3\\+: .+\n.+\n"
+                                                  "Es gibt KEINE GARANTIE, soweit gesetzlich zulässig\\.\n$"))
                     .match(QString::fromUtf8(version.out))
                     .hasMatch())
         << version.out.toStdString();

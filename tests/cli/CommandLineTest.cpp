@@ -85,7 +85,16 @@ INSTANTIATE_TEST_SUITE_P(
                 with([](PasswordSettings &o) { o.digitsFirst = true; })},
         RunCase{"off_then_on", {"-S", "--sonderzeichen"}, storedDefaults()},
         RunCase{"shorter_length_keeps_stored_digits_that_fit", {"-l", "3"},
-                with([](PasswordSettings &o) { o.length = 3, o.digits = 2; })}),
+                with([](PasswordSettings &o) { o.length = 3, o.digits = 2; })},
+        // Long options may be cut short as long as one name is left, as getopt_long takes them.
+        RunCase{"unique_prefix", {"--lae", "12"}, with([](PasswordSettings &o) { o.length = 12; })},
+        RunCase{"unique_prefix_with_equals", {"--anz=7"}, with([](PasswordSettings &o) { o.count = 7; })},
+        RunCase{"whole_name_that_begins_another", {"--zahlen", "1"},
+                with([](PasswordSettings &o) { o.digits = 1; })},
+        RunCase{"prefixes_of_switches", {"--kein-s", "--kein-g", "--g", "--keine"},
+                with([](PasswordSettings &o) {
+                    o.special = false, o.capital = true, o.digitsFirst = false;
+                })}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CommandLine, StoredDigitsAboveTheLengthFollowTheWindowRule)
@@ -123,8 +132,18 @@ TEST_P(BadInput, IsRefusedWithOneGermanLine)
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, BadInput,
     ::testing::Values(
-        FailCase{"unknown_long_option", {"--laenger", "5"}, "Unbekannte Option „laenger“."},
-        FailCase{"unknown_short_option", {"-x"}, "Unbekannte Option „x“."},
+        FailCase{"unknown_long_option", {"--laenger", "5"}, "Unbekannte Option „--laenger“."},
+        FailCase{"unknown_long_option_with_value", {"--bogus=5"}, "Unbekannte Option „--bogus“."},
+        FailCase{"unknown_short_option", {"-x"}, "Unbekannte Option „-x“."},
+        FailCase{"unknown_among_compacted_switches", {"-sxg"}, "Unbekannte Option „-x“."},
+        FailCase{"ambiguous_prefix", {"--zahl", "2"},
+                 "Mehrdeutige Option „--zahl“: möglich sind „--zahlen“, „--zahlen-vorne“."},
+        FailCase{"ambiguous_prefix_of_switches", {"--kein"},
+                 "Mehrdeutige Option „--kein“: möglich sind „--kein-sonderzeichen“, „--kein-gross“, "
+                 "„--keine-zahlen-vorne“."},
+        FailCase{"value_after_a_prefix_is_not_read_as_an_option", {"--lae", "-5"},
+                 "Ungültige Länge „-5“: erwartet wird eine ganze Zahl von 3 bis 20."},
+        FailCase{"double_dash_ends_the_options", {"--", "--laenge"}, "Unerwartetes Argument „--laenge“."},
         FailCase{"missing_value", {"-l"}, "Fehlender Wert nach „-l“."},
         FailCase{"value_on_a_switch", {"--gross=ja"}, "Unerwarteter Wert nach „--gross“."},
         FailCase{"stray_argument", {"12"}, "Unerwartetes Argument „12“."},
@@ -174,10 +193,19 @@ TEST(CommandLine, HelpIsGermanAndNamesEveryOption)
     }
 }
 
-TEST(CommandLine, VersionIsAskedForByShortAndLongName)
+TEST(CommandLine, VersionIsAskedForByShortAndLongNameAndPrefix)
 {
-    EXPECT_EQ(parse({"-v"}).action, Action::ShowVersion);
-    EXPECT_EQ(parse({"--version"}).action, Action::ShowVersion);
+    for (const char *asked : {"-v", "--version", "--vers"}) {
+        const CommandLineResult result = parse({asked});
+        EXPECT_EQ(result.action, Action::ShowVersion) << asked;
+        // GNU's lines: the program, copyright, licence, no warranty.
+        const QStringList lines = result.text.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 5) << result.text.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("passwortgenerator-cli (Passwortgenerator) ")));
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Copyright (C) ")));
+        EXPECT_TRUE(lines[2].contains(QStringLiteral("GPLv3+")));
+        EXPECT_TRUE(lines[4].contains(QStringLiteral("KEINE GARANTIE")));
+    }
 }
 
 // The defaults come from the store: asked for by a run and by the help, never by the version.

@@ -32,7 +32,7 @@ from e2e_support import (DEFAULTS, MAIN_TITLE, WAIT, ProcessSession, dwords, pas
 PROGRAM = None
 OUTPUT_DIR = None
 
-APP_ID = "passwortgenerator"
+APP_ID = "de.korvel.passwortgenerator"
 SECRET_HINT = "x-kde-passwordManagerHint"
 SESSION_LENGTH_MS = 120_000  # the virtual keyboard's life: longer than any one session lasts
 

@@ -228,7 +228,8 @@ class Packages(unittest.TestCase):
             with WineSession() as s:
                 cli = next((out / "unzipped").glob("*/passwortgenerator-cli.exe"))
                 ran = subprocess.run(["wine", str(cli), "--version"], env=s.env, capture_output=True, timeout=WAIT * 2)
-                self.assertEqual(ran.stdout.decode().strip(), "passwortgenerator-cli 1.0.0", ran.stderr.decode())
+                self.assertEqual(ran.stdout.decode().splitlines()[0], "passwortgenerator-cli (Passwortgenerator) 1.0.0",
+                                 ran.stderr.decode())
 
                 installed = subprocess.run(["wine", str(installer), "/S"], env=s.env, capture_output=True,
                                            timeout=PREFIX_WAIT)
