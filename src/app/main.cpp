@@ -6,12 +6,12 @@
 #include "security/FreedMemory.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 int main(int argc, char *argv[])
 {
     // Before any password exists; a failure leaves the program as it was, usable.
     disableCoreDumps();
-    wipeFreedMemory(); // before Qt holds any text, so its buffers are wiped as they go
     QApplication app(argc, argv);
     // The name, not a display name: Qt would append a display name to every caption.
     QApplication::setApplicationName(QStringLiteral("Passwortgenerator"));
@@ -21,6 +21,12 @@ int main(int argc, char *argv[])
                                          QStringLiteral(":/icons/passwortgenerator-32.xpm")}));
     installFontSubstitutes();
     installToolkitTranslations();
+    // The wipe costs every allocation a fill and every release another, and reading the
+    // font list through fontconfig makes thousands of them. Neither that list nor the
+    // set-up above holds a password, so the wipe starts once the list is read, before
+    // the window makes its first password; what was allocated before is wiped as it is freed.
+    QFontDatabase::families();
+    wipeFreedMemory();
 
     Tfmain fmain;
     fmain.show();

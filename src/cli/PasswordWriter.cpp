@@ -3,6 +3,7 @@
 #include "generator/Composition.h"
 #include "generator/WipeMemory.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <unistd.h>
@@ -44,13 +45,13 @@ template <DrawSource Source>
 WriteResult writeWith(int fd, const PasswordSettings &settings, std::int64_t count, Source &random)
 {
     std::string block;
-    block.reserve(blockSize + 64); // one password more never reallocates
+    block.reserve(blockSize + passwordsAtOnce * 64); // the lines past the block's size never reallocate
     while (count > 0) {
         block.clear();
         while (count > 0 && block.size() < blockSize) {
-            appendPassword(block, settings, random);
-            block.push_back('\n');
-            --count;
+            const int lines = int(std::min<std::int64_t>(count, passwordsAtOnce));
+            appendPasswordLines(block, settings, lines, random);
+            count -= lines;
         }
         const WriteResult result = writeAll(fd, block);
         if (result.outcome != WriteResult::Outcome::Complete) {

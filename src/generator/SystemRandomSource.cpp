@@ -1,10 +1,13 @@
 #include "generator/SystemRandomSource.h"
 
+#include "generator/BatchedDraws.h"
 #include "generator/RandomUnavailable.h"
 #include "generator/WipeMemory.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <stdexcept>
-#include <string.h>
 #include <system_error>
 
 SystemRandomSource::SystemRandomSource(ByteSource &bytes) : m_bytes(bytes)
@@ -30,6 +33,15 @@ int SystemRandomSource::drawFromFreshWords(int n)
     return static_cast<int>(r);
 }
 
+void SystemRandomSource::drawEach(std::span<const int> bounds, int *out)
+{
+    if (std::any_of(bounds.begin(), bounds.end(), [](int n) { return n < 1; }))
+        throw std::invalid_argument("drawEach needs positive bounds");
+    // A dropped word gives none: the run is drawn again from the next.
+    for (std::size_t done = 0; done < bounds.size();)
+        done += drawFromOneWord<std::uint64_t, Wide>(nextWord(), runProductCap, bounds.subspan(done), out + done);
+}
+
 void SystemRandomSource::reinitialise()
 {
     wipe();
@@ -42,8 +54,12 @@ std::uint64_t SystemRandomSource::nextWord()
     if (m_next == blockSize)
         refill();
     std::uint64_t word = 0;
-    for (int i = 0; i < 8; ++i)
-        word |= std::uint64_t{m_buffer[m_next + std::size_t(i)]} << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, m_buffer.data() + m_next, sizeof word);
+    } else {
+        for (int i = 0; i < 8; ++i)
+            word |= std::uint64_t{m_buffer[m_next + std::size_t(i)]} << (8 * i);
+    }
     m_next += 8;
     return word;
 }

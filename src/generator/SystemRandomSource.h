@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 // Draws from 64-bit words of random bytes, several numbers per word and each
 // exactly uniform (see WordDraws). The bytes come in blocks from a byte source,
@@ -31,6 +32,14 @@ public:
             return static_cast<int>(r);
         return drawFromFreshWords(n);
     }
+    // A number below each bound (each 1 or more) into out, exactly uniform, drawn in
+    // runs from fresh words: as many bounds at a time as keep their product at most
+    // runProductCap, each run from one word (see BatchedDraws). A word read for
+    // drawBelow is not taken up again, so what it had left stays unused.
+    void drawEach(std::span<const int> bounds, int *out);
+    // The cap keeps drops rare: fewer than P / 2^64 of the words, at most 1 in 64.
+    static constexpr std::uint64_t runProductCap = std::uint64_t{1} << 58;
+
     // Drops the buffered bytes and the rest of the current word; fresh bytes follow.
     void reinitialise() override;
 

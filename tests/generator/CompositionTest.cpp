@@ -202,4 +202,54 @@ TEST(Composition, CharacterChancesFollowTheDraws)
         EXPECT_NEAR(digits[c] / digitDraws, 1.0 / 9, 0.004) << c;
 }
 
+// Several passwords at once draw what one after the other would, in the same order.
+TEST(Composition, LinesDrawAsOnePasswordAfterTheOther)
+{
+    const PasswordSettings s{6, 2, true, true, true};
+    std::vector<int> script;
+    for (int i = 0; i < 3 * 6; ++i) // six draws each: three letters, two digits, the special character
+        script.push_back(i % 5);
+    ScriptedRandomSource together(script);
+    ScriptedRandomSource apart(script);
+    std::string lines = "x\n";
+    appendPasswordLines(lines, s, 3, together);
+    std::string oneByOne = "x\n";
+    for (int i = 0; i < 3; ++i) {
+        appendPassword(oneByOne, s, apart);
+        oneByOne.push_back('\n');
+    }
+    EXPECT_EQ(lines, oneByOne);
+    EXPECT_EQ(together.bounds, apart.bounds);
+}
+
+// The kernel's source draws the lines' numbers in runs from one word each:
+// 600,000 vowel and consonant draws, 500,000 digit draws, as in CharacterChancesFollowTheDraws.
+TEST(Composition, LinesKeepTheCharacterChances)
+{
+    SystemRandomSource random;
+    std::map<char, int> vowels, consonants, digits;
+    const int passwords = 100000;
+    std::string lines;
+    for (int i = 0; i < passwords; i += passwordsAtOnce) {
+        lines.clear();
+        appendPasswordLines(lines, {17, 5, false, false, false}, passwordsAtOnce, random);
+        ASSERT_EQ(lines.size(), std::size_t(18 * passwordsAtOnce));
+        for (std::size_t line = 0; line < lines.size(); line += 18) {
+            for (std::size_t p = 0; p < 12; ++p)
+                (p % 2 == 0 ? vowels : consonants)[lines[line + p]]++;
+            for (std::size_t p = 12; p < 17; ++p)
+                digits[lines[line + p]]++;
+            ASSERT_EQ(lines[line + 17], '\n');
+        }
+    }
+    // Chance < 1e-13: Bernstein, 2exp(-N b^2/(2p(1-p) + 2b/3)) per character, at most 2e-14 ("j"), summed over 35.
+    for (char c : Vokale)
+        EXPECT_NEAR(vowels[c] / (passwords * 6.0), c == 'e' ? 2.0 / 6 : 1.0 / 6, 0.005) << c;
+    for (char c : Konsonanten)
+        EXPECT_NEAR(consonants[c] / (passwords * 6.0), c == 'j' ? 2.0 / 22 : 1.0 / 22, 0.003) << c;
+    EXPECT_EQ(digits.count('9'), 0u);
+    for (char c = '0'; c <= '8'; ++c)
+        EXPECT_NEAR(digits[c] / (passwords * 5.0), 1.0 / 9, 0.004) << c;
+}
+
 } // namespace

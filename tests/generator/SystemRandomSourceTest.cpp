@@ -159,6 +159,17 @@ TEST(SystemRandomSource, RejectsBoundsBelowOne)
     EXPECT_TRUE(bytes.fills.empty());
 }
 
+// A bound of 0 would leave a run nothing to divide by.
+TEST(SystemRandomSource, DrawEachRefusesBoundsBelowOneBeforeItDraws)
+{
+    ScriptedByteSource bytes({});
+    SystemRandomSource random(bytes);
+    const int bounds[] = {6, 0, 22};
+    int out[3];
+    EXPECT_THROW(random.drawEach(bounds, out), std::invalid_argument);
+    EXPECT_TRUE(bytes.fills.empty());
+}
+
 TEST(SystemRandomSource, BoundOneNeedsNoBytes)
 {
     ScriptedByteSource bytes({});
