@@ -26,6 +26,7 @@ import window_e2e  # noqa: E402
 PROGRAM = None
 WINE_RUN = None
 WINDOW_RECT = None
+CLIPBOARD_PROBE = None
 OUTPUT_DIR = None
 PACKAGES = None  # (cpack, build folder)
 KEY = r"HKCU\Software\Korvel\vostraline"
@@ -69,6 +70,17 @@ class WineSession(window_e2e.Session):
                                 timeout=WAIT)
         return tuple(int(n) for n in result.stdout.split()) if result.returncode == 0 else None
 
+    def windows_clipboard(self):
+        """What another Windows program reads from the clipboard (ClipboardProbe): name -> data, "text" the text."""
+        result = subprocess.run([WINE_RUN, CLIPBOARD_PROBE], env=self.env, capture_output=True, timeout=WAIT)
+        if result.returncode != 0:
+            return None  # the clipboard was open elsewhere
+        return dict(line.split(" ", 1) for line in result.stdout.decode("utf-8").splitlines())
+
+    def click(self, window, x, y, button=1):
+        """A click at client coordinates of the window."""
+        self.x("xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", str(button))
+
     def reg(self, *argv, check=True):
         result = subprocess.run([WINE_RUN, "reg", *argv], env=self.env, capture_output=True, timeout=WAIT)
         if check and result.returncode != 0:
@@ -94,6 +106,18 @@ class WineSession(window_e2e.Session):
         self.reg("add", KEY, "/f")
         for name, (kind, data) in values.items():
             self.reg("add", KEY, "/v", name, "/t", kind, "/d", data, "/f")
+
+
+# What keeps a copy out of clipboard monitors (present), the clipboard history
+# and the cloud clipboard (each the DWORD 0), as another program reads them.
+MARKS = {"ExcludeClipboardContentFromMonitorProcessing": "00000000", "CanIncludeInClipboardHistory": "00000000",
+         "CanUploadToCloudClipboard": "00000000"}
+UNMARKED = {name: "-" for name in MARKS}
+# Client coordinates: the count, the result field and the copy button beside it, the list.
+COUNT_FIELD = (63, 69)
+RESULT_FIELD = (60, 157)
+COPY_BUTTON = (206, 156)
+LIST = (100, 200)
 
 
 def dwords(values):
@@ -200,6 +224,91 @@ class WineWindow(unittest.TestCase):
                          "the command line only reads")
 
 
+    def windows_clipboard(self, what, accept):
+        """Waits for a text that accept() takes on the clipboard, as a Windows program reads it; gives
+        (text, the marks), "\\n" for each line break."""
+        seen = wait_until(what, self.s.windows_clipboard, lambda c: c is not None and accept(c["text"]))
+        return seen.pop("text"), seen
+
+    def copied_by_another_program(self, text):
+        # Through X11, so that the next copy is seen to happen.
+        self.s.own_clipboard(text)
+        self.assertEqual(self.windows_clipboard("another program's copy", lambda t: t == text), (text, UNMARKED))
+
+    def test_4_every_copy_of_a_password_carries_the_marks_windows_reads(self):
+        s = self.s
+        s.seed(dwords(DEFAULTS))
+        program, window = self.start()
+        new = lambda t: t not in ("-", "anderes")  # noqa: E731
+
+        password, marks = self.windows_clipboard("the start-up password", new)
+        self.assertRegex(password, "^" + password_pattern(8).pattern + "$")
+        self.assertEqual(marks, MARKS, "the start-up copy")
+
+        self.copied_by_another_program("anderes")
+        s.key("Return")
+        entered, marks = self.windows_clipboard("the password of Enter", new)
+        self.assertRegex(entered, "^" + password_pattern(8).pattern + "$")
+        self.assertEqual(marks, MARKS, "Enter")
+
+        self.copied_by_another_program("anderes")
+        s.click(window, *COPY_BUTTON)
+        self.assertEqual(self.windows_clipboard("the copy button's copy", new), (entered, MARKS), "the copy button")
+
+        # A list, copied out of it.
+        s.click(window, *COUNT_FIELD)
+        s.key("ctrl+a")
+        s.type("3")
+        s.key("Return")
+        cases = [
+            ("Ctrl+C", lambda: s.key("ctrl+a", "ctrl+c")),
+            ("Ctrl+Insert", lambda: s.key("ctrl+a", "ctrl+Insert")),
+            ("the context menu's Kopieren", lambda: (s.key("ctrl+a"), s.click(window, *LIST, button=3), s.key("k"))),
+        ]
+        for name, copy in cases:
+            with self.subTest(name):
+                self.copied_by_another_program("anderes")
+                s.click(window, *LIST)
+                copy()
+                text, marks = self.windows_clipboard(f"three lines copied by {name}", new)
+                self.assertEqual(len(text.split("\\n")), 3, text)
+                self.assertEqual(marks, MARKS, name)
+        if OUTPUT_DIR:
+            s.screenshot(Path(OUTPUT_DIR) / "wine-copies.png")
+        self.close_window(window, program)
+
+    def test_5_copies_out_of_the_result_field_carry_the_marks_windows_reads(self):
+        s = self.s
+        s.seed(dwords(DEFAULTS))
+        program, window = self.start()
+        password, _ = self.windows_clipboard("the start-up password", lambda t: t != "-")
+        # Each way to copy the whole field; a cut is undone after it, so the
+        # field holds the password for the next.
+        cases = [
+            ("Ctrl+C", ["ctrl+c"], False),
+            ("Ctrl+Insert", ["ctrl+Insert"], False),
+            ("the context menu's Kopieren", ["k"], True),
+            ("Ctrl+X", ["ctrl+x"], False),
+            ("Shift+Delete", ["shift+Delete"], False),
+            ("the context menu's Ausschneiden", ["a"], True),
+        ]
+        for name, keys, menu in cases:
+            with self.subTest(name):
+                self.copied_by_another_program("anderes")
+                s.click(window, *RESULT_FIELD)
+                s.key("ctrl+a")
+                if menu:
+                    s.click(window, *RESULT_FIELD, button=3)
+                s.key(*keys)
+                try:
+                    copied = self.windows_clipboard(f"the password copied by {name}", lambda t: t == password)
+                finally:
+                    if keys[0] in ("ctrl+x", "shift+Delete", "a"):
+                        s.key("ctrl+z")
+                self.assertEqual(copied, (password, MARKS), name)
+        self.close_window(window, program)
+
+
 class Packages(unittest.TestCase):
     """The zip and the installer, made by CPack, in a fresh prefix."""
 
@@ -257,11 +366,12 @@ class Packages(unittest.TestCase):
 
 
 def main():
-    global PROGRAM, WINE_RUN, WINDOW_RECT, OUTPUT_DIR, PACKAGES
+    global PROGRAM, WINE_RUN, WINDOW_RECT, CLIPBOARD_PROBE, OUTPUT_DIR, PACKAGES
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True, help="the built passwortgenerator.exe")
     parser.add_argument("--wine-run", required=True, help="the build's wine-run")
     parser.add_argument("--window-rect", help="the WindowRect.exe helper (the window tests need it)")
+    parser.add_argument("--clipboard-probe", help="the ClipboardProbe.exe helper (the window tests need it)")
     parser.add_argument("--output-dir", help="where the screenshots go")
     parser.add_argument("--packages", nargs=2, metavar=("CPACK", "BUILD_DIR"), help="make and test the packages")
     args, rest = parser.parse_known_args()
@@ -269,6 +379,7 @@ def main():
     PROGRAM = os.path.abspath(args.program)
     WINE_RUN = os.path.abspath(args.wine_run)
     WINDOW_RECT = args.window_rect and os.path.abspath(args.window_rect)
+    CLIPBOARD_PROBE = args.clipboard_probe and os.path.abspath(args.clipboard_probe)
     OUTPUT_DIR = args.output_dir
     if OUTPUT_DIR:
         os.makedirs(OUTPUT_DIR, exist_ok=True)
