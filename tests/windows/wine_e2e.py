@@ -27,6 +27,7 @@ PROGRAM = None
 WINE_RUN = None
 WINDOW_RECT = None
 CLIPBOARD_PROBE = None
+CONSOLE_PROBE = None
 OUTPUT_DIR = None
 PACKAGES = None  # (cpack, build folder)
 KEY = r"HKCU\Software\Korvel\vostraline"
@@ -235,6 +236,32 @@ class WineWindow(unittest.TestCase):
         self.s.own_clipboard(text)
         self.assertEqual(self.windows_clipboard("another program's copy", lambda t: t == text), (text, UNMARKED))
 
+    def test_3b_a_console_at_code_page_850_shows_the_german_texts(self):
+        s = self.s
+        cli = str(Path(PROGRAM).with_name("passwortgenerator-cli.exe"))
+        s.seed(dwords(DEFAULTS))
+        help_shown = ["Aufruf: passwortgenerator-cli [Optionen]", "Gibt Passwörter aus", "derzeit: Länge 8",
+                      "Länge jedes Passworts", "groß geschrieben", "(!#*_%&$) schließt"]
+        cases = [
+            # arguments, exit code, lines or parts of lines the console shows
+            (["--help"], 0, help_shown),
+            (["/?"], 0, help_shown),
+            (["--laenge", "2"], 2, ["passwortgenerator-cli: Ungültige Länge „2“: erwartet wird eine ganze Zahl",
+                                    "Siehe „passwortgenerator-cli --help“."]),
+        ]
+        for arguments, code, shown in cases:
+            with self.subTest(" ".join(arguments)):
+                ran = subprocess.run([WINE_RUN, CONSOLE_PROBE, cli, *arguments], env=s.env, capture_output=True,
+                                     timeout=WAIT * 2)
+                self.assertEqual(ran.returncode, 0, ran.stderr.decode(errors="replace"))
+                screen = ran.stdout.decode("utf-8")
+                self.assertEqual(screen.splitlines()[-1], f"exit {code}", screen)
+                # The console is 80 columns wide: a longer line goes on in the next row.
+                joined = screen.replace("\n", "")
+                for part in shown:
+                    self.assertIn(part, joined, screen)
+                self.assertNotRegex(screen, "[ÃÂâ€]", "UTF-8 read as a code page")
+
     def test_4_every_copy_of_a_password_carries_the_marks_windows_reads(self):
         s = self.s
         s.seed(dwords(DEFAULTS))
@@ -366,12 +393,13 @@ class Packages(unittest.TestCase):
 
 
 def main():
-    global PROGRAM, WINE_RUN, WINDOW_RECT, CLIPBOARD_PROBE, OUTPUT_DIR, PACKAGES
+    global PROGRAM, WINE_RUN, WINDOW_RECT, CLIPBOARD_PROBE, CONSOLE_PROBE, OUTPUT_DIR, PACKAGES
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True, help="the built passwortgenerator.exe")
     parser.add_argument("--wine-run", required=True, help="the build's wine-run")
     parser.add_argument("--window-rect", help="the WindowRect.exe helper (the window tests need it)")
     parser.add_argument("--clipboard-probe", help="the ClipboardProbe.exe helper (the window tests need it)")
+    parser.add_argument("--console-probe", help="the ConsoleProbe.exe helper (the console test needs it)")
     parser.add_argument("--output-dir", help="where the screenshots go")
     parser.add_argument("--packages", nargs=2, metavar=("CPACK", "BUILD_DIR"), help="make and test the packages")
     args, rest = parser.parse_known_args()
@@ -380,6 +408,7 @@ def main():
     WINE_RUN = os.path.abspath(args.wine_run)
     WINDOW_RECT = args.window_rect and os.path.abspath(args.window_rect)
     CLIPBOARD_PROBE = args.clipboard_probe and os.path.abspath(args.clipboard_probe)
+    CONSOLE_PROBE = args.console_probe and os.path.abspath(args.console_probe)
     OUTPUT_DIR = args.output_dir
     if OUTPUT_DIR:
         os.makedirs(OUTPUT_DIR, exist_ok=True)
