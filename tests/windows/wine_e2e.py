@@ -475,6 +475,17 @@ class Packages(unittest.TestCase):
             wait_until("the program to end", lambda: self.running(s, "\\passwortgenerator.exe"), lambda p: p == [])
             self.assertEqual(s.stored(), dwords(DEFAULTS))
 
+            # A file in use stops it as well: the command line of the install, blocked on a full pipe.
+            cli = subprocess.Popen(["wine", str(folder / "passwortgenerator-cli.exe"), "--anzahl", "1000000000000"],
+                                   env=s.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            try:
+                cli.stdout.readline()  # it runs
+                self.assertEqual(self.install(s, self.installer), EXIT_RUNNING, "install while a file is in use")
+                self.assertTrue(file_states(folder) == before, "a file changed")
+            finally:
+                cli.stdout.close()  # its next write fails, and it ends
+                cli.wait(timeout=WAIT)
+
             # Closed, it goes, and the settings stay.
             self.assertEqual(self.uninstall(s, folder), 0)
             self.assertEqual(list(file_states(folder)), ["Uninstall.exe"], "all but the uninstaller that ran")
