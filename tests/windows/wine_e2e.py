@@ -30,6 +30,7 @@ WINDOW_RECT = None
 CLIPBOARD_PROBE = None
 CONSOLE_PROBE = None
 SHORTCUT_TARGET = None
+VERSION_RECORD = None
 OUTPUT_DIR = None
 PACKAGES = None  # (cpack, build folder)
 KEY = r"HKCU\Software\Korvel\vostraline"
@@ -407,6 +408,13 @@ class Packages(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
         return result.stdout.decode("utf-8").strip()
 
+    def version_record(self, s, program):
+        """The program's version record as Explorer reads it: name -> value, "translation" its language."""
+        result = subprocess.run([WINE_RUN, VERSION_RECORD, windows_path(s.env["WINEPREFIX"], program)], env=s.env,
+                                capture_output=True, timeout=WAIT)
+        self.assertEqual(result.returncode, 0, f"no version record in {program}")
+        return dict(line.split(" ", 1) for line in result.stdout.decode("utf-8").splitlines())
+
     def open_entry(self, s, link):
         """Opens the entry as the shell does (start); gives the window."""
         # Its output goes to a log: the program it starts inherits it, and start ends before the program.
@@ -448,6 +456,15 @@ class Packages(unittest.TestCase):
             link = self.start_menu_entry(s)
             target = self.shortcut_target(s, link)
             self.assertEqual(target, windows_path(s.env["WINEPREFIX"], folder / "passwortgenerator.exe"))
+            # Explorer's view of the installer and the programs: German, the Western code page.
+            shutil.copy(self.installer, folder.parent / "setup.exe")
+            for program, description in ((folder.parent / "setup.exe", "Passwort-Generator installieren"),
+                                         (folder / "passwortgenerator.exe", "Passwort-Generator"),
+                                         (folder / "passwortgenerator-cli.exe", "Passwort-Generator (Befehlszeile)")):
+                record = self.version_record(s, program)
+                self.assertEqual((record["translation"], record["FileDescription"], record["ProductName"],
+                                  record["ProductVersion"]),
+                                 ("040704e4", description, "Passwortgenerator", "1.0.0"), program.name)
             uninstall_link = self.start_menu_entry(s, "Passwort-Generator entfernen.lnk")
             self.assertEqual(self.shortcut_target(s, uninstall_link),
                              windows_path(s.env["WINEPREFIX"], folder / "Uninstall.exe"))
@@ -522,7 +539,8 @@ class Packages(unittest.TestCase):
 
 
 def main():
-    global PROGRAM, WINE_RUN, WINDOW_RECT, CLIPBOARD_PROBE, CONSOLE_PROBE, SHORTCUT_TARGET, OUTPUT_DIR, PACKAGES
+    global PROGRAM, WINE_RUN, WINDOW_RECT, CLIPBOARD_PROBE, CONSOLE_PROBE, SHORTCUT_TARGET, VERSION_RECORD, OUTPUT_DIR
+    global PACKAGES
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True, help="the built passwortgenerator.exe")
     parser.add_argument("--wine-run", required=True, help="the build's wine-run")
@@ -530,6 +548,7 @@ def main():
     parser.add_argument("--clipboard-probe", help="the ClipboardProbe.exe helper (the window tests need it)")
     parser.add_argument("--console-probe", help="the ConsoleProbe.exe helper (the console test needs it)")
     parser.add_argument("--shortcut-target", help="the ShortcutTarget.exe helper (the package test needs it)")
+    parser.add_argument("--version-record", help="the VersionRecord.exe helper (the package test needs it)")
     parser.add_argument("--output-dir", help="where the screenshots go")
     parser.add_argument("--packages", nargs=2, metavar=("CPACK", "BUILD_DIR"), help="make and test the packages")
     args, rest = parser.parse_known_args()
@@ -540,6 +559,7 @@ def main():
     CLIPBOARD_PROBE = args.clipboard_probe and os.path.abspath(args.clipboard_probe)
     CONSOLE_PROBE = args.console_probe and os.path.abspath(args.console_probe)
     SHORTCUT_TARGET = args.shortcut_target and os.path.abspath(args.shortcut_target)
+    VERSION_RECORD = args.version_record and os.path.abspath(args.version_record)
     OUTPUT_DIR = args.output_dir
     if OUTPUT_DIR:
         os.makedirs(OUTPUT_DIR, exist_ok=True)
