@@ -224,6 +224,7 @@ class WineWindow(unittest.TestCase):
         helped = subprocess.run([WINE_RUN, cli, "--help"], env=s.env, capture_output=True, timeout=WAIT * 2)
         self.assertEqual(helped.returncode, 0, helped.stderr.decode(errors="replace"))
         self.assertIn("derzeit: Länge 12, Ziffern 2, Anzahl 3", helped.stdout.decode("utf-8"))
+        self.assertNotRegex(helped.stdout, rb"[^\r]\n", "a pipe gets UTF-8 lines ended the Windows way")
         self.assertEqual(s.stored(), dwords({**DEFAULTS, "Laenge": 12, "zahlen": 2, "Anzahl": 3, "GrosserAnfang": 1}),
                          "the command line only reads")
 
