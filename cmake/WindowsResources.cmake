@@ -1,4 +1,4 @@
-# The icon and version record in a Windows program:
+# The icon, the version record and the manifest in a Windows program:
 #   pwgen_windows_resources(<target> "<description>")
 function(pwgen_windows_resources target description)
     if(NOT WIN32)
@@ -8,6 +8,8 @@ function(pwgen_windows_resources target description)
     set(PWGEN_RC_FILE ${target}.exe)
     set(PWGEN_RC_DESCRIPTION "${description}")
     set(PWGEN_RC_ICON "${PROJECT_SOURCE_DIR}/data/icons/passwortgenerator.ico")
+    set(PWGEN_RC_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest)
+    configure_file(${PROJECT_SOURCE_DIR}/src/app/windows.manifest.in ${PWGEN_RC_MANIFEST} @ONLY)
     set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
     configure_file(${PROJECT_SOURCE_DIR}/src/app/windows-resources.rc.in ${rc} @ONLY)
     target_sources(${target} PRIVATE ${rc})

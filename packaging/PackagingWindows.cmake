@@ -86,7 +86,8 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Passwortgenerator)
 # (Software\Korvel\vostraline), which the uninstaller would otherwise remove.
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Passwortgenerator-Installation)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Passwort-Generator")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/debian/copyright)
+# The licence page shows the licence itself.
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_NSIS_PACKAGE_NAME "Passwort-Generator")
 set(CPACK_NSIS_DISPLAY_NAME "Passwort-Generator")
@@ -94,23 +95,9 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME passwortgenerator.exe)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/data/icons/passwortgenerator.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/data/icons/passwortgenerator.ico)
 set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
-set(CPACK_PACKAGE_EXECUTABLES passwortgenerator "Passwort-Generator")
-set(CPACK_NSIS_MODIFY_PATH OFF)
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 
-# A per-user installer: CMake's template asks for administrator rights and
-# installs for all users when it gets them.
-file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in pwgen_nsis)
-string(REPLACE "RequestExecutionLevel admin" "RequestExecutionLevel user" pwgen_nsis "${pwgen_nsis}")
-# A 64-bit installer for 64-bit programs: it runs wherever they do, and on a
-# Wine without 32-bit support too.
-string(REPLACE "  ;Set compression" "  Target amd64-unicode\n\n  ;Set compression" pwgen_nsis "${pwgen_nsis}")
-string(REPLACE "SetShellVarContext all" "SetShellVarContext current" pwgen_nsis "${pwgen_nsis}")
-# The same installer from every build: it keeps no file times (the page file
-# that CPack writes as it packs would carry the time of packing), and the
-# files take the time they are installed. The zip takes SOURCE_DATE_EPOCH's.
-string(REPLACE "  ;Set compression" "  SetDateSave off\n\n  ;Set compression" pwgen_nsis "${pwgen_nsis}")
-file(WRITE ${CMAKE_BINARY_DIR}/packaging/nsis/NSIS.template.in "${pwgen_nsis}")
-list(PREPEND CMAKE_MODULE_PATH ${CMAKE_BINARY_DIR}/packaging/nsis)
+# The installer's own template (packaging/windows/NSIS.template.in): per user,
+# German, and never a success while a file stayed old.
+list(PREPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/packaging/windows)
 
 include(CPack)

@@ -1,6 +1,7 @@
 #include "app/Tfmain.h"
 #include "platform/Fonts.h"
 #include "platform/Pictures.h"
+#include "platform/RunningMark.h"
 #include "platform/ToolkitTranslations.h"
 #include "security/CoreDumps.h"
 #include "security/FreedMemory.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     // Before any password exists; a failure leaves the program as it was, usable.
     disableCoreDumps();
     QApplication app(argc, argv);
+    markRunning();
     // The name, not a display name: Qt would append a display name to every caption.
     QApplication::setApplicationName(QStringLiteral("Passwortgenerator"));
     QApplication::setApplicationVersion(QStringLiteral(PWGEN_VERSION));

@@ -5,6 +5,7 @@
 #include "settings/Settings.h"
 
 #include <QCommandLineOption>
+#include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -112,7 +113,13 @@ CommandLineResult helpResult(QCommandLineParser &parser, const PasswordSettings 
                        "Was nicht angegeben ist, kommt aus den gespeicherten Einstellungen des "
                        "Fensters;\nderzeit: %1.")
             .arg(describeDefaults(defaults)));
-    return {CommandLineResult::Action::ShowHelp, {}, parser.helpText()};
+    // The usage line names the program as one calls it, not the path the
+    // system started it from.
+    QString text = parser.helpText();
+    text.replace(0, text.indexOf(QLatin1Char('\n')),
+                 QCommandLineParser::tr("Usage: %1")
+                     .arg(QCoreApplication::applicationName() + QLatin1Char(' ') + QCommandLineParser::tr("[options]")));
+    return {CommandLineResult::Action::ShowHelp, {}, text};
 }
 
 // The numbers given, each checked against its range; the last one given wins.
@@ -194,6 +201,11 @@ CommandLineResult parseCommandLine(const QStringList &arguments,
         return failure(spelledOut.refusal);
     if (!parser.parse(spelledOut.arguments))
         return failure(parser.errorText());
+#ifdef Q_OS_WIN
+    // Windows' own way to ask a program for its help.
+    if (parser.positionalArguments().contains(QStringLiteral("/?")))
+        return helpResult(parser, defaults());
+#endif
     if (parser.isSet(help))
         return helpResult(parser, defaults());
     if (parser.isSet(version))

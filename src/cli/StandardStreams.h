@@ -2,15 +2,24 @@
 
 // The standard streams as the command line needs them; one file per platform.
 
+#include <cstdio>
+#include <string_view>
+
 // Opens the null device at each standard stream that is closed, so that no
 // file opened later (by Qt, say) takes its place and is written to as
 // output. True when standard output was closed. Ends the process when that
 // cannot be done: there is nothing to report it on.
 bool openStandardStreams();
 
-// Text reaches the terminal or console as UTF-8, and a reader that goes away
-// (| head -1) shows up as a failed write (EPIPE) instead of ending the process.
+// A reader that goes away (| head -1) shows up as a failed write (EPIPE)
+// instead of ending the process.
 void prepareOutput();
+
+// Writes UTF-8 text to the stream and flushes it: a Windows console gets
+// the text's characters, whatever its code page; a terminal, a pipe or a file
+// gets the bytes as they are. False with errno set when the text did not
+// reach the stream.
+bool writeText(std::FILE *stream, std::string_view utf8);
 
 // The descriptor of standard output.
 int standardOutput();

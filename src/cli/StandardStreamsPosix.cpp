@@ -27,6 +27,12 @@ void prepareOutput()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+bool writeText(std::FILE *stream, std::string_view utf8)
+{
+    const bool written = std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
+    return std::fflush(stream) == 0 && written && !std::ferror(stream);
+}
+
 int standardOutput()
 {
     return STDOUT_FILENO;

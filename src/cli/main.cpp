@@ -26,9 +26,7 @@ bool printLine(std::FILE *stream, const QString &text)
     QByteArray bytes = text.toUtf8();
     if (!text.endsWith(QLatin1Char('\n')))
         bytes += '\n';
-    const bool written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream)
-        == std::size_t(bytes.size());
-    return std::fflush(stream) == 0 && written && !std::ferror(stream);
+    return writeText(stream, std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 void printMessage(const QString &message)

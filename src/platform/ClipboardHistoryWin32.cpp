@@ -4,23 +4,19 @@
 #include <QMimeData>
 #include <QString>
 
-namespace {
-
-// Qt's Windows clipboard puts this mime type as the registered clipboard
-// format of the name given in quotes.
-QString registeredFormat(const char *name)
-{
-    return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(QLatin1String(name));
-}
-
-} // namespace
-
+// Qt's Windows clipboard offers a mime type that none of its converters
+// knows as the registered clipboard format of exactly that name, with the
+// data as they stand, in the same OleSetClipboard as the text: no moment in
+// which the text is on the clipboard without the marks. (Its
+// "application/x-qt-windows-mime;value=..." wrapper is understood only when
+// reading another program's formats; put on the clipboard, the wrapper
+// becomes the format's name.)
 void keepOutOfClipboardHistory(QMimeData *data)
 {
     // The formats that password managers set: a DWORD of 0 says "no" to the
     // history (Win+V) and the cloud clipboard; the monitor mark counts by its presence.
     const QByteArray no(4, '\0');
-    data->setData(registeredFormat("ExcludeClipboardContentFromMonitorProcessing"), no);
-    data->setData(registeredFormat("CanIncludeInClipboardHistory"), no);
-    data->setData(registeredFormat("CanUploadToCloudClipboard"), no);
+    data->setData(QStringLiteral("ExcludeClipboardContentFromMonitorProcessing"), no);
+    data->setData(QStringLiteral("CanIncludeInClipboardHistory"), no);
+    data->setData(QStringLiteral("CanUploadToCloudClipboard"), no);
 }

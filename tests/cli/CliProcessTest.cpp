@@ -135,7 +135,7 @@ TEST_F(CliProcess, HelpAndVersionGoToStandardOutput)
     const Finished help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.err.isEmpty());
-    EXPECT_TRUE(help.out.startsWith("Aufruf: ")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.startsWith("Aufruf: passwortgenerator-cli [Optionen]")) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("--keine-zahlen-vorne"));
     EXPECT_TRUE(help.out.contains("Passwörter"));
 

@@ -176,12 +176,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "bis 1000000000000."}),
     [](const auto &info) { return std::string(info.param.name); });
 
+#ifdef Q_OS_WIN
+TEST(CommandLine, SlashQuestionMarkAsksForTheHelpOnWindows)
+{
+    for (const QStringList &arguments : {QStringList{"/?"}, QStringList{"-l", "12", "/?"}}) {
+        const CommandLineResult result = parse(arguments);
+        EXPECT_EQ(result.action, Action::ShowHelp) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(result.text.startsWith(QStringLiteral("Aufruf: "))) << result.text.toStdString();
+    }
+}
+#endif
+
 TEST(CommandLine, HelpIsGermanAndNamesEveryOption)
 {
     for (const char *asked : {"-h", "--help"}) {
         const CommandLineResult result = parse({asked, "--laenge", "99"});
         ASSERT_EQ(result.action, Action::ShowHelp) << asked;
-        EXPECT_TRUE(result.text.contains(QStringLiteral("Aufruf: ")));
+        // The program by its name, not the path it was started from.
+        EXPECT_TRUE(result.text.startsWith(QStringLiteral("Aufruf: passwortgenerator-cli [Optionen]\n")))
+            << result.text.toStdString();
         EXPECT_TRUE(result.text.contains(QStringLiteral("[Optionen]")));
         EXPECT_FALSE(result.text.contains(QStringLiteral("Usage")));
         for (const char *option : {"--laenge <N>", "--zahlen <N>", "--anzahl <N>", "--sonderzeichen",

@@ -71,7 +71,7 @@ private slots:
         // and Windows' marks, each a DWORD of 0: no clipboard history, no cloud, no monitors
         for (const char *mark : {"ExcludeClipboardContentFromMonitorProcessing", "CanIncludeInClipboardHistory",
                                  "CanUploadToCloudClipboard"}) {
-            formats << QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(QLatin1String(mark));
+            formats << QLatin1String(mark);
             QCOMPARE(data->data(formats.last()), QByteArray(4, '\0'));
         }
 #endif

@@ -12,6 +12,7 @@ registry with `wine reg`. Every wait is a poll with a time limit.
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -26,6 +27,10 @@ import window_e2e  # noqa: E402
 PROGRAM = None
 WINE_RUN = None
 WINDOW_RECT = None
+CLIPBOARD_PROBE = None
+CONSOLE_PROBE = None
+SHORTCUT_TARGET = None
+VERSION_RECORD = None
 OUTPUT_DIR = None
 PACKAGES = None  # (cpack, build folder)
 KEY = r"HKCU\Software\Korvel\vostraline"
@@ -69,6 +74,17 @@ class WineSession(window_e2e.Session):
                                 timeout=WAIT)
         return tuple(int(n) for n in result.stdout.split()) if result.returncode == 0 else None
 
+    def windows_clipboard(self):
+        """What another Windows program reads from the clipboard (ClipboardProbe): name -> data, "text" the text."""
+        result = subprocess.run([WINE_RUN, CLIPBOARD_PROBE], env=self.env, capture_output=True, timeout=WAIT)
+        if result.returncode != 0:
+            return None  # the clipboard was open elsewhere
+        return dict(line.split(" ", 1) for line in result.stdout.decode("utf-8").splitlines())
+
+    def click(self, window, x, y, button=1):
+        """A click at client coordinates of the window."""
+        self.x("xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", str(button))
+
     def reg(self, *argv, check=True):
         result = subprocess.run([WINE_RUN, "reg", *argv], env=self.env, capture_output=True, timeout=WAIT)
         if check and result.returncode != 0:
@@ -94,6 +110,18 @@ class WineSession(window_e2e.Session):
         self.reg("add", KEY, "/f")
         for name, (kind, data) in values.items():
             self.reg("add", KEY, "/v", name, "/t", kind, "/d", data, "/f")
+
+
+# What keeps a copy out of clipboard monitors (present), the clipboard history
+# and the cloud clipboard (each the DWORD 0), as another program reads them.
+MARKS = {"ExcludeClipboardContentFromMonitorProcessing": "00000000", "CanIncludeInClipboardHistory": "00000000",
+         "CanUploadToCloudClipboard": "00000000"}
+UNMARKED = {name: "-" for name in MARKS}
+# Client coordinates: the count, the result field and the copy button beside it, the list.
+COUNT_FIELD = (63, 69)
+RESULT_FIELD = (60, 157)
+COPY_BUTTON = (206, 156)
+LIST = (100, 200)
 
 
 def dwords(values):
@@ -196,73 +224,333 @@ class WineWindow(unittest.TestCase):
         helped = subprocess.run([WINE_RUN, cli, "--help"], env=s.env, capture_output=True, timeout=WAIT * 2)
         self.assertEqual(helped.returncode, 0, helped.stderr.decode(errors="replace"))
         self.assertIn("derzeit: Länge 12, Ziffern 2, Anzahl 3", helped.stdout.decode("utf-8"))
+        self.assertNotRegex(helped.stdout, rb"[^\r]\n", "a pipe gets UTF-8 lines ended the Windows way")
         self.assertEqual(s.stored(), dwords({**DEFAULTS, "Laenge": 12, "zahlen": 2, "Anzahl": 3, "GrosserAnfang": 1}),
                          "the command line only reads")
 
 
+    def windows_clipboard(self, what, accept):
+        """Waits for a text that accept() takes on the clipboard, as a Windows program reads it; gives
+        (text, the marks), "\\n" for each line break."""
+        seen = wait_until(what, self.s.windows_clipboard, lambda c: c is not None and accept(c["text"]))
+        return seen.pop("text"), seen
+
+    def copied_by_another_program(self, text):
+        # Through X11, so that the next copy is seen to happen.
+        self.s.own_clipboard(text)
+        self.assertEqual(self.windows_clipboard("another program's copy", lambda t: t == text), (text, UNMARKED))
+
+    def test_3b_a_console_at_code_page_850_shows_the_german_texts(self):
+        s = self.s
+        cli = str(Path(PROGRAM).with_name("passwortgenerator-cli.exe"))
+        s.seed(dwords(DEFAULTS))
+        help_shown = ["Aufruf: passwortgenerator-cli [Optionen]", "Gibt Passwörter aus", "derzeit: Länge 8",
+                      "Länge jedes Passworts", "groß geschrieben", "(!#*_%&$) schließt"]
+        cases = [
+            # arguments, exit code, lines or parts of lines the console shows
+            (["--help"], 0, help_shown),
+            (["/?"], 0, help_shown),
+            (["--laenge", "2"], 2, ["passwortgenerator-cli: Ungültige Länge „2“: erwartet wird eine ganze Zahl",
+                                    "Siehe „passwortgenerator-cli --help“."]),
+        ]
+        for arguments, code, shown in cases:
+            with self.subTest(" ".join(arguments)):
+                ran = subprocess.run([WINE_RUN, CONSOLE_PROBE, cli, *arguments], env=s.env, capture_output=True,
+                                     timeout=WAIT * 2)
+                self.assertEqual(ran.returncode, 0, ran.stderr.decode(errors="replace"))
+                screen = ran.stdout.decode("utf-8")
+                self.assertEqual(screen.splitlines()[-1], f"exit {code}", screen)
+                # The console is 80 columns wide: a longer line goes on in the next row.
+                joined = screen.replace("\n", "")
+                for part in shown:
+                    self.assertIn(part, joined, screen)
+                self.assertNotRegex(screen, "[ÃÂâ€]", "UTF-8 read as a code page")
+
+    def test_4_every_copy_of_a_password_carries_the_marks_windows_reads(self):
+        s = self.s
+        s.seed(dwords(DEFAULTS))
+        program, window = self.start()
+        new = lambda t: t not in ("-", "anderes")  # noqa: E731
+
+        password, marks = self.windows_clipboard("the start-up password", new)
+        self.assertRegex(password, "^" + password_pattern(8).pattern + "$")
+        self.assertEqual(marks, MARKS, "the start-up copy")
+
+        self.copied_by_another_program("anderes")
+        s.key("Return")
+        entered, marks = self.windows_clipboard("the password of Enter", new)
+        self.assertRegex(entered, "^" + password_pattern(8).pattern + "$")
+        self.assertEqual(marks, MARKS, "Enter")
+
+        self.copied_by_another_program("anderes")
+        s.click(window, *COPY_BUTTON)
+        self.assertEqual(self.windows_clipboard("the copy button's copy", new), (entered, MARKS), "the copy button")
+
+        # A list, copied out of it.
+        s.click(window, *COUNT_FIELD)
+        s.key("ctrl+a")
+        s.type("3")
+        s.key("Return")
+        cases = [
+            ("Ctrl+C", lambda: s.key("ctrl+a", "ctrl+c")),
+            ("Ctrl+Insert", lambda: s.key("ctrl+a", "ctrl+Insert")),
+            ("the context menu's Kopieren", lambda: (s.key("ctrl+a"), s.click(window, *LIST, button=3), s.key("k"))),
+        ]
+        for name, copy in cases:
+            with self.subTest(name):
+                self.copied_by_another_program("anderes")
+                s.click(window, *LIST)
+                copy()
+                text, marks = self.windows_clipboard(f"three lines copied by {name}", new)
+                self.assertEqual(len(text.split("\\n")), 3, text)
+                self.assertEqual(marks, MARKS, name)
+        if OUTPUT_DIR:
+            s.screenshot(Path(OUTPUT_DIR) / "wine-copies.png")
+        self.close_window(window, program)
+
+    def test_5_copies_out_of_the_result_field_carry_the_marks_windows_reads(self):
+        s = self.s
+        s.seed(dwords(DEFAULTS))
+        program, window = self.start()
+        password, _ = self.windows_clipboard("the start-up password", lambda t: t != "-")
+        # Each way to copy the whole field; a cut is undone after it, so the
+        # field holds the password for the next.
+        cases = [
+            ("Ctrl+C", ["ctrl+c"], False),
+            ("Ctrl+Insert", ["ctrl+Insert"], False),
+            ("the context menu's Kopieren", ["k"], True),
+            ("Ctrl+X", ["ctrl+x"], False),
+            ("Shift+Delete", ["shift+Delete"], False),
+            ("the context menu's Ausschneiden", ["a"], True),
+        ]
+        for name, keys, menu in cases:
+            with self.subTest(name):
+                self.copied_by_another_program("anderes")
+                s.click(window, *RESULT_FIELD)
+                s.key("ctrl+a")
+                if menu:
+                    s.click(window, *RESULT_FIELD, button=3)
+                s.key(*keys)
+                try:
+                    copied = self.windows_clipboard(f"the password copied by {name}", lambda t: t == password)
+                finally:
+                    if keys[0] in ("ctrl+x", "shift+Delete", "a"):
+                        s.key("ctrl+z")
+                self.assertEqual(copied, (password, MARKS), name)
+        self.close_window(window, program)
+
+
+UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Passwortgenerator-Installation"
+START_MENU = "drive_c/users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Passwort-Generator"
+# The installer's exit code when the program runs and it changed nothing.
+EXIT_RUNNING = 3
+
+
+def windows_path(prefix, path):
+    return "C:\\" + str(Path(path).relative_to(Path(prefix) / "drive_c")).replace("/", "\\")
+
+
+def file_states(folder):
+    """Every file below the folder with its contents: what an install or an uninstall changed."""
+    return {str(path.relative_to(folder)): path.read_bytes() for path in sorted(Path(folder).rglob("*"))
+            if path.is_file()}
+
+
 class Packages(unittest.TestCase):
-    """The zip and the installer, made by CPack, in a fresh prefix."""
+    """The zip and the installer, made by CPack, in a fresh prefix, as a user meets them."""
 
-    def test_zip_and_installer(self):
+    @classmethod
+    def setUpClass(cls):
         if not PACKAGES:
-            self.fail("--packages CPACK BUILD_DIR is needed")
+            raise AssertionError("--packages CPACK BUILD_DIR is needed")
         cpack, build = PACKAGES
-        with tempfile.TemporaryDirectory(prefix="pwgen-packages-") as out:
-            out = Path(out)
-            made = subprocess.run([cpack, "-G", "ZIP;NSIS", "-B", str(out)], cwd=build, capture_output=True,
-                                  text=True, timeout=600)
-            self.assertEqual(made.returncode, 0, made.stdout + made.stderr)
-            archive = next(out.glob("passwortgenerator-*-windows-x64.zip"))
-            installer = next(out.glob("passwortgenerator-*-windows-x64.exe"))
-            print(f"zip: {archive.stat().st_size} bytes, installer: {installer.stat().st_size} bytes", file=sys.stderr)
+        cls.out = Path(tempfile.mkdtemp(prefix="pwgen-packages-"))
+        made = subprocess.run([cpack, "-G", "ZIP;NSIS", "-B", str(cls.out)], cwd=build, capture_output=True,
+                              text=True, timeout=600)
+        assert made.returncode == 0, made.stdout + made.stderr
+        cls.archive = next(cls.out.glob("passwortgenerator-*-windows-x64.zip"))
+        cls.installer = next(cls.out.glob("passwortgenerator-*-windows-x64.exe"))
+        print(f"zip: {cls.archive.stat().st_size} bytes, installer: {cls.installer.stat().st_size} bytes",
+              file=sys.stderr)
+        with zipfile.ZipFile(cls.archive) as z:
+            z.extractall(cls.out / "unzipped")
+        cls.unzipped = next((cls.out / "unzipped").glob("passwortgenerator-*"))
+        # What the installer carries, as CPack staged it for makensis.
+        cls.staged = next(cls.out.glob("_CPack_Packages/*/NSIS/passwortgenerator-*-windows-x64"))
 
-            with zipfile.ZipFile(archive) as z:
-                names = {name.split("/", 1)[1] for name in z.namelist() if "/" in name}
-                z.extractall(out / "unzipped")
-            for needed in ("passwortgenerator.exe", "passwortgenerator-cli.exe", "Qt6Core.dll", "Qt6Gui.dll",
-                           "Qt6Widgets.dll", "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
-                           "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll"):
-                self.assertIn(needed, names)
-            self.assertNotIn("Qt6Test.dll", names, "only what the programs import")
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.out, ignore_errors=True)
 
-            with WineSession() as s:
-                cli = next((out / "unzipped").glob("*/passwortgenerator-cli.exe"))
-                ran = subprocess.run(["wine", str(cli), "--version"], env=s.env, capture_output=True, timeout=WAIT * 2)
-                self.assertEqual(ran.stdout.decode().splitlines()[0], "passwortgenerator-cli (Passwortgenerator) 1.0.0",
-                                 ran.stderr.decode())
+    def install(self, s, installer, *arguments):
+        return subprocess.run(["wine", str(installer), "/S", *arguments], env=s.env, capture_output=True,
+                              timeout=PREFIX_WAIT).returncode
 
-                installed = subprocess.run(["wine", str(installer), "/S"], env=s.env, capture_output=True,
-                                           timeout=PREFIX_WAIT)
-                self.assertEqual(installed.returncode, 0, installed.stderr.decode(errors="replace"))
-                prefix = Path(s.env["WINEPREFIX"])
-                folder = wait_until("the installed program", lambda: next(
-                    prefix.glob("drive_c/users/*/AppData/Local/Programs/Passwortgenerator"), None))
-                self.assertTrue((folder / "passwortgenerator.exe").exists())
-                links = list(prefix.glob("drive_c/users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/"
-                                         "Passwort-Generator/*.lnk"))
-                self.assertIn("Passwort-Generator.lnk", [link.name for link in links])
+    def uninstall(self, s, folder):
+        # In place (_?=): it ends when it is done, and keeps only itself.
+        return subprocess.run(["wine", str(folder / "Uninstall.exe"), "/S",
+                               f"_?={windows_path(s.env['WINEPREFIX'], folder)}"], env=s.env, capture_output=True,
+                              timeout=PREFIX_WAIT).returncode
 
-                s.reg("delete", KEY, "/f", check=False)
-                program = s.start_program(folder / "passwortgenerator.exe")
-                window = s.wait_window(MAIN_TITLE, program)
-                self.assertEqual(s.close_politely(window, program), 0, s.program_log())
-                self.assertEqual(s.stored(), dwords(DEFAULTS))
+    def installed(self, s):
+        return wait_until("the installed program", lambda: next(
+            Path(s.env["WINEPREFIX"]).glob("drive_c/users/*/AppData/Local/Programs/Passwortgenerator"), None))
 
-                # The uninstaller takes the program and leaves the settings.
-                # In place (_?=): it ends when it is done, and keeps only itself.
-                windows_folder = "C:\\" + str(folder.relative_to(prefix / "drive_c")).replace("/", "\\")
-                subprocess.run(["wine", str(folder / "Uninstall.exe"), "/S", f"_?={windows_folder}"], env=s.env,
-                               capture_output=True, timeout=PREFIX_WAIT)
-                wait_until("the program to be gone", lambda: not (folder / "passwortgenerator.exe").exists())
-                self.assertEqual(s.stored(), dwords(DEFAULTS))
+    def start_menu_entry(self, s, name="Passwort-Generator.lnk"):
+        links = list(Path(s.env["WINEPREFIX"]).glob(f"{START_MENU}/*.lnk"))
+        self.assertEqual(sorted(link.name for link in links),
+                         ["Passwort-Generator entfernen.lnk", "Passwort-Generator.lnk"])
+        return next(link for link in links if link.name == name)
+
+    def shortcut_target(self, s, link):
+        """The program the entry starts, as the shell reads the .lnk."""
+        result = subprocess.run([WINE_RUN, SHORTCUT_TARGET, windows_path(s.env["WINEPREFIX"], link)], env=s.env,
+                                capture_output=True, timeout=WAIT)
+        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+        return result.stdout.decode("utf-8").strip()
+
+    def version_record(self, s, program):
+        """The program's version record as Explorer reads it: name -> value, "translation" its language."""
+        result = subprocess.run([WINE_RUN, VERSION_RECORD, windows_path(s.env["WINEPREFIX"], program)], env=s.env,
+                                capture_output=True, timeout=WAIT)
+        self.assertEqual(result.returncode, 0, f"no version record in {program}")
+        return dict(line.split(" ", 1) for line in result.stdout.decode("utf-8").splitlines())
+
+    def open_entry(self, s, link):
+        """Opens the entry as the shell does (start); gives the window."""
+        # Its output goes to a log: the program it starts inherits it, and start ends before the program.
+        opened = s._start(["wine", "start", "/unix", str(link)], "start")
+        self.assertEqual(opened.wait(timeout=WAIT), 0, s.program_log())
+        return s.wait_window(MAIN_TITLE)
+
+    def running(self, s, program):
+        """The processes of this prefix that run the program (Wine's processes carry their Windows path)."""
+        found = []
+        for proc in Path("/proc").iterdir():
+            try:
+                command = (proc / "cmdline").read_bytes()
+                environment = (proc / "environ").read_bytes().split(b"\0")
+            except OSError:
+                continue
+            if (command.split(b"\0")[0].lower().endswith(program.lower().encode())
+                    and f"WINEPREFIX={s.env['WINEPREFIX']}".encode() in environment):
+                found.append(proc.name)
+        return found
+
+    def test_1_zip_holds_what_the_programs_need(self):
+        with zipfile.ZipFile(self.archive) as z:
+            names = {name.split("/", 1)[1] for name in z.namelist() if "/" in name}
+        for needed in ("passwortgenerator.exe", "passwortgenerator-cli.exe", "Qt6Core.dll", "Qt6Gui.dll",
+                       "Qt6Widgets.dll", "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
+                       "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll"):
+            self.assertIn(needed, names)
+        self.assertNotIn("Qt6Test.dll", names, "only what the programs import")
+        with WineSession() as s:
+            ran = subprocess.run(["wine", str(self.unzipped / "passwortgenerator-cli.exe"), "--version"], env=s.env,
+                                 capture_output=True, timeout=WAIT * 2)
+            self.assertEqual(ran.stdout.decode().splitlines()[0], "passwortgenerator-cli (Passwortgenerator) 1.0.0",
+                             ran.stderr.decode())
+
+    def test_2_start_menu_entry_starts_the_program_and_a_running_program_stops_setup(self):
+        with WineSession() as s:
+            self.assertEqual(self.install(s, self.installer), 0)
+            folder = self.installed(s)
+            link = self.start_menu_entry(s)
+            target = self.shortcut_target(s, link)
+            self.assertEqual(target, windows_path(s.env["WINEPREFIX"], folder / "passwortgenerator.exe"))
+            # Explorer's view of the installer and the programs: German, the Western code page.
+            shutil.copy(self.installer, folder.parent / "setup.exe")
+            for program, description in ((folder.parent / "setup.exe", "Passwort-Generator installieren"),
+                                         (folder / "passwortgenerator.exe", "Passwort-Generator"),
+                                         (folder / "passwortgenerator-cli.exe", "Passwort-Generator (Befehlszeile)")):
+                record = self.version_record(s, program)
+                self.assertEqual((record["translation"], record["FileDescription"], record["ProductName"],
+                                  record["ProductVersion"]),
+                                 ("040704e4", description, "Passwortgenerator", "1.0.0"), program.name)
+            uninstall_link = self.start_menu_entry(s, "Passwort-Generator entfernen.lnk")
+            self.assertEqual(self.shortcut_target(s, uninstall_link),
+                             windows_path(s.env["WINEPREFIX"], folder / "Uninstall.exe"))
+
+            s.reg("delete", KEY, "/f", check=False)
+            window = self.open_entry(s, link)
+            copied = wait_until("the start-up password, as Windows programs read it", s.windows_clipboard,
+                                lambda c: c is not None and c["text"] != "-")
+            self.assertRegex(copied.pop("text"), "^" + password_pattern(8).pattern + "$")
+            self.assertEqual(copied, MARKS)
+            if OUTPUT_DIR:
+                s.screenshot(Path(OUTPUT_DIR) / "wine-start-menu.png")
+
+            # With the program running, neither setup nor its removal claims success, nor touches a file.
+            before = file_states(folder)
+            record = s.reg("query", UNINSTALL_KEY).stdout
+            self.assertEqual(self.install(s, self.installer), EXIT_RUNNING, "install over the running program")
+            self.assertEqual(self.uninstall(s, folder), EXIT_RUNNING, "uninstall while the program runs")
+            self.assertEqual(file_states(folder).keys(), before.keys())
+            self.assertTrue(file_states(folder) == before, "a file changed")
+            self.assertEqual(s.reg("query", UNINSTALL_KEY).stdout, record)
+            self.assertEqual(len(list(Path(s.env["WINEPREFIX"]).glob(f"{START_MENU}/*.lnk"))), 2)
+
+            s.x("wmctrl", "-i", "-c", str(window))
+            wait_until("the program to end", lambda: self.running(s, "\\passwortgenerator.exe"), lambda p: p == [])
+            self.assertEqual(s.stored(), dwords(DEFAULTS))
+
+            # A file in use stops it as well: the command line of the install, blocked on a full pipe.
+            cli = subprocess.Popen(["wine", str(folder / "passwortgenerator-cli.exe"), "--anzahl", "1000000000000"],
+                                   env=s.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            try:
+                cli.stdout.readline()  # it runs
+                self.assertEqual(self.install(s, self.installer), EXIT_RUNNING, "install while a file is in use")
+                self.assertTrue(file_states(folder) == before, "a file changed")
+            finally:
+                cli.stdout.close()  # its next write fails, and it ends
+                cli.wait(timeout=WAIT)
+
+            # Closed, it goes, and the settings stay.
+            self.assertEqual(self.uninstall(s, folder), 0)
+            self.assertEqual(list(file_states(folder)), ["Uninstall.exe"], "all but the uninstaller that ran")
+            self.assertEqual(list(Path(s.env["WINEPREFIX"]).glob(f"{START_MENU}")), [])
+            self.assertNotEqual(s.reg("query", UNINSTALL_KEY, check=False).returncode, 0, "the record is gone")
+            self.assertEqual(s.stored(), dwords(DEFAULTS))
+
+    def test_3_an_older_install_is_updated_where_it_is(self):
+        cpack, build = PACKAGES
+        older_out = self.out / "older"
+        made = subprocess.run([cpack, "-G", "NSIS", "-B", str(older_out), "-D", "CPACK_PACKAGE_VERSION=0.9.0",
+                               "-D", "CPACK_PACKAGE_FILE_NAME=passwortgenerator-0.9.0-windows-x64"], cwd=build,
+                              capture_output=True, text=True, timeout=600)
+        self.assertEqual(made.returncode, 0, made.stdout + made.stderr)
+        older = older_out / "passwortgenerator-0.9.0-windows-x64.exe"
+        with WineSession() as s:
+            prefix = Path(s.env["WINEPREFIX"])
+            # Put by its user somewhere else than the new installer would choose.
+            folder = prefix / "drive_c/Werkzeuge/Passwortgenerator"
+            self.assertEqual(self.install(s, older, f"/D={windows_path(prefix, folder)}"), 0)
+            self.assertIn("0.9.0", s.reg("query", UNINSTALL_KEY, "/v", "DisplayVersion").stdout.decode())
+            # An older program file, which the update must replace.
+            (folder / "passwortgenerator.exe").write_bytes(b"MZ older")
+
+            self.assertEqual(self.install(s, self.installer), 0)
+            self.assertEqual(list(prefix.glob("drive_c/users/*/AppData/Local/Programs/Passwortgenerator")), [],
+                             "a second install beside the first")
+            installed = file_states(folder)
+            for name, contents in file_states(self.staged).items():
+                self.assertTrue(installed.get(name) == contents, f"{name} as the installer has it")
+            self.assertIn("1.0.0", s.reg("query", UNINSTALL_KEY, "/v", "DisplayVersion").stdout.decode())
+            self.assertEqual(self.shortcut_target(s, self.start_menu_entry(s)),
+                             windows_path(prefix, folder / "passwortgenerator.exe"))
 
 
 def main():
-    global PROGRAM, WINE_RUN, WINDOW_RECT, OUTPUT_DIR, PACKAGES
+    global PROGRAM, WINE_RUN, WINDOW_RECT, CLIPBOARD_PROBE, CONSOLE_PROBE, SHORTCUT_TARGET, VERSION_RECORD, OUTPUT_DIR
+    global PACKAGES
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True, help="the built passwortgenerator.exe")
     parser.add_argument("--wine-run", required=True, help="the build's wine-run")
     parser.add_argument("--window-rect", help="the WindowRect.exe helper (the window tests need it)")
+    parser.add_argument("--clipboard-probe", help="the ClipboardProbe.exe helper (the window tests need it)")
+    parser.add_argument("--console-probe", help="the ConsoleProbe.exe helper (the console test needs it)")
+    parser.add_argument("--shortcut-target", help="the ShortcutTarget.exe helper (the package test needs it)")
+    parser.add_argument("--version-record", help="the VersionRecord.exe helper (the package test needs it)")
     parser.add_argument("--output-dir", help="where the screenshots go")
     parser.add_argument("--packages", nargs=2, metavar=("CPACK", "BUILD_DIR"), help="make and test the packages")
     args, rest = parser.parse_known_args()
@@ -270,6 +558,10 @@ def main():
     PROGRAM = os.path.abspath(args.program)
     WINE_RUN = os.path.abspath(args.wine_run)
     WINDOW_RECT = args.window_rect and os.path.abspath(args.window_rect)
+    CLIPBOARD_PROBE = args.clipboard_probe and os.path.abspath(args.clipboard_probe)
+    CONSOLE_PROBE = args.console_probe and os.path.abspath(args.console_probe)
+    SHORTCUT_TARGET = args.shortcut_target and os.path.abspath(args.shortcut_target)
+    VERSION_RECORD = args.version_record and os.path.abspath(args.version_record)
     OUTPUT_DIR = args.output_dir
     if OUTPUT_DIR:
         os.makedirs(OUTPUT_DIR, exist_ok=True)

@@ -1,0 +1,4 @@
+#include "platform/RunningMark.h"
+
+// No installer asks.
+void markRunning() {}

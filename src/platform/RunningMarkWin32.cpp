@@ -1,0 +1,11 @@
+#include "platform/RunningMark.h"
+
+#include <windows.h>
+
+void markRunning()
+{
+    // Only its existence counts: every instance opens it, none waits for it.
+    // The handle stays open until the process ends. The installer
+    // (packaging/windows/installer.nsi.in) asks for the same name.
+    ::CreateMutexW(nullptr, FALSE, L"Local\\Korvel.Passwortgenerator.running");
+}
