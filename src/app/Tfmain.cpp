@@ -366,6 +366,7 @@ void Tfmain::FormCreate()
         else
             static_cast<SpinButton *>(control)->setPosition(value);
     });
+    // Read as it was stored: a count of 0 or 5000 is not 1, whatever the field will show.
     if (Anzahl->position() == 1)
         createClick();
     Sonder->setText(literalCaption(QStringLiteral("Sonderzeichen (%1)").arg(QLatin1String(Sonderliste))));
@@ -470,8 +471,11 @@ PasswordSettings Tfmain::currentSettings() const
     for (std::size_t i = 0; i < SettingsTable::all.size(); ++i) {
         const Setting &setting = *SettingsTable::all[i];
         QWidget *control = m_settingControls.at(i);
+        // In the range also before the first showing, when a stored position is
+        // held as it was set: a sample or a run made while loading composes
+        // what the window will show.
         setting.set(settings, setting.isSwitch() ? std::int64_t(static_cast<QCheckBox *>(control)->isChecked())
-                                                 : std::int64_t(static_cast<SpinButton *>(control)->position()));
+                                                 : std::int64_t(static_cast<SpinButton *>(control)->positionInRange()));
     }
     return settings;
 }
