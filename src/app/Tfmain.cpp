@@ -16,6 +16,7 @@
 #include "platform/Pictures.h"
 #include "platform/ReadableColour.h"
 #include "platform/SecretClipboard.h"
+#include "platform/SecretLineEdit.h"
 #include "platform/SecretText.h"
 #include "platform/SecretTextEdit.h"
 #include "platform/SeenEdges.h"
@@ -37,6 +38,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -93,6 +95,14 @@ QPushButton *makeButton(const char *name, QWidget *parent, QRect geometry, const
 void fitToText(QWidget *control)
 {
     control->resize(qMax(control->width(), control->sizeHint().width()), control->height());
+}
+
+// Entry fields take text of any length; QLineEdit cuts it at 32,767 characters.
+QLineEdit *makeField(const char *name, QWidget *parent, QRect geometry)
+{
+    auto *field = make<QLineEdit>(name, parent, geometry);
+    field->setMaxLength(std::numeric_limits<int>::max());
+    return field;
 }
 
 QLabel *makeLabel(const char *name, QWidget *parent, QPoint at, const QString &text)
@@ -213,12 +223,12 @@ void Tfmain::buildSettingsGroup()
     Label3 = makeLabel("Label3", group, {10, 40}, QStringLiteral("Zahlen"));
     Label4 = makeLabel("Label4", group, {100, 15}, QStringLiteral("Beispiel"));
     Beispiel = makeLabel("Beispiel", group, {100, 35}, QStringLiteral("Beispiel"));
-    Edit1 = make<QLineEdit>("Edit1", group, {50, 15, 26, 21});
+    Edit1 = makeField("Edit1", group, {50, 15, 26, 21});
     laenge = makeSpinButton("laenge", group, {76, 15}, Edit1, QStringLiteral("Länge"));
-    Edit2 = make<QLineEdit>("Edit2", group, {50, 59, 26, 21});
+    Edit2 = makeField("Edit2", group, {50, 59, 26, 21});
     Anzahl = makeSpinButton("Anzahl", group, {76, 59}, Edit2, QStringLiteral("Anzahl"));
     create = makeButton("create", group, {100, 55, 75, 25}, QStringLiteral("Erstellen"));
-    Edit3 = make<QLineEdit>("Edit3", group, {50, 37, 26, 21});
+    Edit3 = makeField("Edit3", group, {50, 37, 26, 21});
     zahlen = makeSpinButton("zahlen", group, {76, 37}, Edit3, QStringLiteral("Zahlen"));
     Gross = makeCheckBox("Gross", group, {10, 80, 111, 21}, QStringLiteral("1. Grossbuchstabe"));
     // The caption users know, misspelling included: leave it as it is.
@@ -259,7 +269,7 @@ void Tfmain::buildResultGroups()
     auto *listArea = new ClientAreaLayout(boxn, QMargins(2, 15, 2, 2));
     listArea->addWidget(pwliste, ClientAreaLayout::Align::Client);
 
-    Ziel = make<QLineEdit>("Ziel", box1, {5, 15, 186, 24});
+    Ziel = make<SecretLineEdit>("Ziel", box1, {5, 15, 186, 24});
     Ziel->setFont(courier);
     describeField(Ziel); // a screen reader reads the password to its last letter
     clbutton = make<QToolButton>("clbutton", box1, {195, 15, 23, 22});

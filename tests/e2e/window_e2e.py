@@ -484,6 +484,44 @@ class Keyboard(WindowTestCase):
                 self.close(s, window, program)
 
 
+class ResultFieldCopies(WindowTestCase):
+    """Every way a keyboard user copies the password out of the result field
+    marks it as a secret, the selection (PRIMARY) as well."""
+
+    def test_every_copy_is_marked_as_a_secret(self):
+        sentinel = "vom Test gesetzt"
+        cases = [
+            # name, keys in the result field, the field keeps its text
+            ("Ctrl+C", ["ctrl+c"], True),
+            ("Ctrl+Insert", ["ctrl+Insert"], True),
+            ("context menu: Kopieren", ["Menu", "k"], True),
+            ("Ctrl+X", ["ctrl+x"], False),
+            ("context menu: Ausschneiden", ["Menu", "a"], False),
+        ]
+        with Session() as s:
+            # Length 20: two passwords in a row are the same once in 10^20, so a new
+            # one on the clipboard is the run's.
+            s.write_store(dwords({**DEFAULTS, "Laenge": 20}))
+            program, window = self.start(s)
+            password = s.wait_selection("the start-up password", lambda t: t != "")
+            s.key(*["Tab"] * 7)  # past the fields, the button and the check boxes
+            for name, keys, kept in cases:
+                with self.subTest(name):
+                    s.key("ctrl+a")  # selected, and so on PRIMARY
+                    s.wait_selection("the password selected", lambda t: t == password, selection="primary")
+                    self.assertEqual(s.selection("primary", target="x-kde-passwordManagerHint"), "secret")
+                    s.own_clipboard(sentinel)
+                    s.key(*keys)
+                    s.wait_selection(f"the password copied by {name}", lambda t: t == password)
+                    self.assertEqual(s.selection(target="x-kde-passwordManagerHint"), "secret")
+                    # what the field holds now: a letter typed at its end, and all of it copied
+                    s.key("End", "x", "ctrl+a", "ctrl+c")
+                    s.wait_selection("the field copied", lambda t: t == (password + "x" if kept else "x"))
+                    s.key("Return")  # Enter in the field makes the next password
+                    password = s.wait_selection("a new password", lambda t: t not in (password, "x", password + "x"))
+            self.close(s, window, program)
+
+
 class GtkDesktops(WindowTestCase):
     """Enter under the GTK platform theme that GNOME, XFCE and Cinnamon load:
     there check boxes and group boxes take Return for themselves."""
