@@ -49,6 +49,7 @@ protected:
 private:
     void firstShowing();
     void centreOnScreen();
+    qreal pixelRatio() const;
     QMargins frameMargins() const;
     void applyOuterSize(QSize outer);
     void followFrame();
@@ -60,6 +61,7 @@ private:
     QSize m_outerSize;        // the size the window was last asked to take
     QMargins m_knownFrame;    // the frame the last size was computed with
     QMargins m_expectedFrame; // the frame the window manager said it will draw, before it did
+    QMargins m_expectedScreenFrame; // the same in the screen's own pixels
     bool m_shownOnce = false;
     bool m_centreWithFrame = false; // centre once more when the frame becomes known
 };

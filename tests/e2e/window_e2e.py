@@ -382,6 +382,46 @@ class Centring(WindowTestCase):
                 wait_until(f"start {start}: the outer size {size}", lambda: s.outer_size(window), lambda o: o == size)
                 end(program)
 
+    def test_centred_on_scaled_screens(self):
+        # The desktops' own ways to scale: Qt's factor, Qt's font density, and the
+        # X resources' Xft.dpi. The outer size is the settings' scaled to the
+        # screen's own pixels, to the rounding of the client area and of
+        # openbox's frame, which is not scaled.
+        cases = [
+            # name, environment, X resources, scale, screenshot
+            ("QT_SCALE_FACTOR=1.5", {"QT_SCALE_FACTOR": "1.5"}, None, 1.5, "scale-1.5.png"),
+            ("QT_SCALE_FACTOR=2", {"QT_SCALE_FACTOR": "2"}, None, 2.0, "scale-2.png"),
+            ("QT_FONT_DPI=144", {"QT_FONT_DPI": "144"}, None, 1.5, None),
+            ("Xft.dpi: 144", {}, "Xft.dpi: 144\n", 1.5, "xft-dpi-144.png"),
+        ]
+        starts = 3
+        for name, env, resources, scale, screenshot in cases:
+            with self.subTest(name), Session(env=env) as s:
+                if resources:
+                    (s.dir / "resources").write_text(resources)
+                    s.x("xrdb", "-merge", str(s.dir / "resources"))
+                expected = (250 * scale, 235 * scale)
+
+                def placed(geometry):
+                    # centred within a pixel, the title bar on the screen, and the scaled size
+                    return (geometry is not None and geometry[0] >= 0 and geometry[1] >= 0
+                            and abs(2 * geometry[0] + geometry[2] - SCREEN[0]) <= 2
+                            and abs(2 * geometry[1] + geometry[3] - SCREEN[1]) <= 2
+                            and all(abs(size - want) <= scale + 1 for size, want in zip(geometry[2:], expected)))
+
+                for start in range(1, starts + 1):
+                    config = s.dir / f"config-{start}"
+                    config.mkdir()
+                    s.env["XDG_CONFIG_HOME"] = str(config)
+                    program, window = self.start(s)
+                    wait_until("openbox to frame the window", lambda: s.frame_extents(window),
+                               lambda frame: frame is not None and frame[2] > 0)
+                    wait_until(f"start {start}: centred at about {expected}", lambda: s.outer_geometry(window), placed)
+                    if start == 1 and screenshot and OUTPUT_DIR:
+                        s.screenshot(Path(OUTPUT_DIR) / screenshot)
+                    end(program)
+                    s.processes.remove(program)
+
     def test_centred_when_the_window_manager_does_not_answer(self):
         # With no answer about the frame the window still comes, centred by what
         # is known: here no window manager maps it, so it has no frame at all.
