@@ -49,8 +49,9 @@ for_window [app_id=".*"] floating enable
 class WaylandSession(ProcessSession):
     """A headless sway, a home of its own, and the processes started there as the session's user."""
 
-    def __init__(self):
+    def __init__(self, scale=None):
         super().__init__("pwgen-wayland-")
+        self.scale = scale
         try:
             self._prepare()
             self._start_compositor()
@@ -75,7 +76,7 @@ class WaylandSession(ProcessSession):
         self.program = self.dir / "passwortgenerator"
         shutil.copy(PROGRAM, self.program)
         self.program.chmod(stat.S_IRWXU | stat.S_IRGRP | stat.S_IXGRP | stat.S_IROTH | stat.S_IXOTH)
-        (self.dir / "sway.conf").write_text(SWAY_CONFIG)
+        (self.dir / "sway.conf").write_text(SWAY_CONFIG + (f"output HEADLESS-1 scale {self.scale}\n" if self.scale else ""))
         (self.dir / "sway.conf").chmod(0o644)
         self.as_user = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups",
                         "--reset-env", "--pdeathsig=KILL"] if as_root else []
@@ -266,6 +267,27 @@ class WaylandWindowSize(WaylandTestCase):
 
             program = s.start_program()
             s.wait_client_size((290, 276))
+            self.close(s, program)
+
+
+class WaylandScaled(WaylandTestCase):
+    """On an output that sway scales by 2 the client takes the settings' sizes in
+    sway's own coordinates, drawn at twice the pixels, and sway centres it."""
+
+    def test_client_size_and_centre_at_scale_two(self):
+        with WaylandSession(scale=2) as s:
+            program = s.start_program()
+            s.wait_client_size((250, 235))
+            output = json.loads(s.run("swaymsg", "--raw", "--type", "get_outputs").stdout)[0]
+            self.assertEqual(output["scale"], 2.0)
+            area = output["rect"]
+            self.assertEqual((area["width"], area["height"]), (512, 384))
+            # the floating container, sway's title bar and border included
+            outer = s.window()["rect"]
+            self.assertLessEqual(abs(2 * (outer["x"] - area["x"]) + outer["width"] - area["width"]), 2, outer)
+            self.assertLessEqual(abs(2 * (outer["y"] - area["y"]) + outer["height"] - area["height"]), 2, outer)
+            self.assertGreaterEqual(outer["y"], area["y"], "the title bar on the screen")
+            s.screenshot("wayland-scale-2.png")
             self.close(s, program)
 
 
