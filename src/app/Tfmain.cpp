@@ -33,6 +33,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QStringList>
 #include <QToolButton>
@@ -138,6 +139,21 @@ SpinButton *makeSpinButton(const char *name, QWidget *parent, QPoint at, QLineEd
     return spin;
 }
 
+// The font, or the largest size of it below, in which the text is no wider than width.
+QFont fontFitting(QFont font, const QString &text, int width)
+{
+    const bool byPixels = font.pointSizeF() <= 0;
+    while (QFontMetrics(font).horizontalAdvance(text) > width) {
+        if (byPixels && font.pixelSize() > 6)
+            font.setPixelSize(font.pixelSize() - 1);
+        else if (!byPixels && font.pointSizeF() > 5)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        else
+            break;
+    }
+    return font;
+}
+
 // The picture drawn for the background it sits on: black and navy strokes
 // vanish on a dark one.
 QIcon copyPicture(bool darkBackground)
@@ -195,14 +211,18 @@ void Tfmain::buildAreas()
     box1 = makeGroupBox("box1", this, {0, 130, 232, 45}, QStringLiteral("Ergebnis"));
 
     // The notice's panel is 120 wide and the bar 19 high; both grow for a
-    // larger system font, so the notice always reads whole.
+    // larger system font, so the notice always reads whole. A font too large
+    // for the narrowest window gives way to the largest size of it that fits.
     auto *notice = new QLabel(QStringLiteral("Leicht zu merken"), StatusBar1);
     notice->setObjectName(QStringLiteral("notice"));
     notice->setTextFormat(Qt::PlainText);
     notice->setMinimumWidth(120);
     StatusBar1->addWidget(notice);
-    StatusBar1->setFont(QApplication::font("QStatusBar"));
     StatusBar1->setSizeGripEnabled(true);
+    // QStatusBar keeps 2 pixels before its first panel and 6 between it and the grip.
+    const int noticeRoom = OuterSize::narrowestWidth - (OuterSize::layout.width() - 232) - 2 - 6
+                           - StatusBar1->findChild<QSizeGrip *>()->sizeHint().width();
+    StatusBar1->setFont(fontFitting(QApplication::font("QStatusBar"), notice->text(), noticeRoom));
     // QStatusBar keeps 3 pixels above its panels and 2 below.
     StatusBar1->resize(StatusBar1->width(), qMax(19, notice->sizeHint().height() + 5));
 
