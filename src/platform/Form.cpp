@@ -108,6 +108,7 @@ void Form::applyOuterSize(QSize outer)
     if (const QScreen *s = screen())
         outer.setHeight(qMin(outer.height(), s->availableGeometry().height()));
     m_outerSize = outer;
+    m_givingBack = GivingBack::No;
     m_knownFrame = frameMargins();
     const QSize client(qMax(0, outer.width() - m_knownFrame.left() - m_knownFrame.right()),
                        qMax(0, outer.height() - m_knownFrame.top() - m_knownFrame.bottom()));
@@ -206,7 +207,16 @@ void Form::followFrame()
         m_expectedFrame = {};
         m_expectedScreenFrame = {};
     }
-    if (!m_shownOnce || frameMargins() == m_knownFrame)
+    if (m_givingBack != GivingBack::No) {
+        // The frame of the maximised window, until the window manager has given
+        // the window back: a size taken from it would undo the giving back.
+        if (frameMargins() != m_knownFrame)
+            m_givingBack = GivingBack::MaximisedFrameSeen;
+        else if (m_givingBack == GivingBack::MaximisedFrameSeen)
+            m_givingBack = GivingBack::No;
+        return;
+    }
+    if (!m_shownOnce || frameMargins() == m_knownFrame || refusedState())
         return;
     // The window manager has framed the window: the outer size asked for
     // includes that frame, so the client shrinks by it.
@@ -215,6 +225,26 @@ void Form::followFrame()
     if (m_centreWithFrame) {
         m_centreWithFrame = false;
         centreOnScreen();
+    }
+}
+
+// The window has no maximise button, and its sizes are the rules': a window
+// manager that maximises it all the same (a double-click on the title, its own
+// button, a tool) is told to give it back, and puts it where it was, at its size.
+bool Form::refusedState() const
+{
+    return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+void Form::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && refusedState()) {
+        m_givingBack = GivingBack::Asked;
+        QTimer::singleShot(0, this, [this] {
+            if (refusedState())
+                setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        });
     }
 }
 

@@ -44,6 +44,7 @@ protected:
     bool event(QEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -53,6 +54,7 @@ private:
     QMargins frameMargins() const;
     void applyOuterSize(QSize outer);
     void followFrame();
+    bool refusedState() const;
 
     ClientAreaLayout *m_clientArea;
     QWidget *m_activeControl = nullptr;
@@ -64,4 +66,6 @@ private:
     QMargins m_expectedScreenFrame; // the same in the screen's own pixels
     bool m_shownOnce = false;
     bool m_centreWithFrame = false; // centre once more when the frame becomes known
+    // A maximised window is being given back its size and place.
+    enum class GivingBack { No, Asked, MaximisedFrameSeen } m_givingBack = GivingBack::No;
 };

@@ -15,6 +15,7 @@ import argparse
 import ctypes
 import os
 import re
+import select
 import shlex
 import subprocess
 import sys
@@ -434,6 +435,51 @@ class Centring(WindowTestCase):
             wait_until(f"the window at {centre} with the size {size}", lambda: s.outer_geometry(window),
                        lambda geometry: geometry == centre + size)
             self.assertIsNone(program.poll(), "the program runs")
+
+
+class Maximise(WindowTestCase):
+    """The window has no maximise button and its sizes are the rules': however
+    openbox maximises it, it is given back at its place and size."""
+
+    def test_maximising_gives_the_window_back(self):
+        size = (250, 235)
+        centre = ((SCREEN[0] - size[0]) // 2, (SCREEN[1] - size[1]) // 2)
+        # Each: the way, what it does; the geometry is the frame's, read before.
+        ways = [
+            ("wmctrl", lambda s, w, g: s.x("wmctrl", "-i", "-r", str(w), "-b", "add,maximized_vert,maximized_horz")),
+            ("a double-click on the title", lambda s, w, g: s.x(
+                "xdotool", "mousemove", str(g[0] + g[2] // 3), str(g[1] + 9), "click", "--repeat", "2", "1")),
+            # openbox's buttons at the title's right: iconify, maximise, close, each 16 pixels
+            ("openbox's maximise button", lambda s, w, g: s.x(
+                "xdotool", "mousemove", str(g[0] + g[2] - 27), str(g[1] + 9), "click", "1")),
+        ]
+        with Session() as s:
+            program, window = self.start(s)
+            s.wait_outer_size(window, size)
+            wait_until("the window centred", lambda: s.outer_geometry(window), lambda g: g[:2] == centre)
+            for name, maximise in ways:
+                with self.subTest(name):
+                    geometry = s.outer_geometry(window)
+                    # openbox's every change of the window's state, as it makes it
+                    spy = s._start(["xprop", "-spy", "-id", str(window), "_NET_WM_STATE"], "xprop",
+                                   stdout=subprocess.PIPE)
+                    try:
+                        maximise(s, window, geometry)
+                        output = [b""]
+
+                        def states():
+                            if select.select([spy.stdout], [], [], 0.05)[0]:
+                                output[0] += os.read(spy.stdout.fileno(), 4096)
+                            return output[0].decode().splitlines()
+
+                        wait_until("the window maximised and given back", states, lambda lines: lines and any(
+                            "MAXIMIZED" in line for line in lines) and "MAXIMIZED" not in lines[-1])
+                    finally:
+                        end(spy)
+                        s.processes.remove(spy)
+                    wait_until(f"the window back at {geometry}", lambda: s.outer_geometry(window),
+                               lambda g: g == geometry)
+            self.close(s, window, program)
 
 
 class NextRun(WindowTestCase):
