@@ -140,6 +140,11 @@ class WaylandSession(ProcessSession):
         result = self.run("wl-paste", "--no-newline", *(["--type", mime_type] if mime_type else []), check=False)
         return result.stdout if result.returncode == 0 else None
 
+    def clipboard_text(self, mime_type=None, primary=False):
+        result = self.run("wl-paste", "--no-newline", *(["--primary"] if primary else []),
+                          *(["--type", mime_type] if mime_type else []), check=False)
+        return result.stdout if result.returncode == 0 else None
+
     def clipboard_types(self):
         result = self.run("wl-paste", "--list-types", check=False)
         return result.stdout.split() if result.returncode == 0 else []
@@ -238,6 +243,29 @@ class WaylandClipboard(WaylandTestCase):
             s.key("Shift_L")
             s.key("Tab")  # a second press and its handling, to be sure the first one's is through
             self.assertEqual(s.clipboard(), "von einem anderen")
+            self.close(s, program)
+
+
+class WaylandResultFieldCopies(WaylandTestCase):
+    """The keyboard's copies out of the result field carry the secret mark, the
+    primary selection as well."""
+
+    def test_every_copy_is_marked_as_a_secret(self):
+        with WaylandSession() as s:
+            program = s.start_program()
+            s.key("Shift_L")
+            password = s.wait_clipboard("the start-up password on the clipboard", lambda t: t != "")
+            s.key(*["Tab"] * 7, "ctrl+a")  # into the result field, its text selected
+            wait_until("the password on the primary selection", lambda: s.clipboard_text(primary=True),
+                       lambda t: t == password)
+            self.assertEqual(s.clipboard_text(SECRET_HINT, primary=True), "secret")
+            for keys in (["ctrl+c"], ["ctrl+Insert"], ["ctrl+x"]):
+                with self.subTest(keys=keys):
+                    s._start(["wl-copy", "--foreground", "vom Test gesetzt"], "wl-copy")
+                    s.wait_clipboard("the test's copy", lambda t: t == "vom Test gesetzt")
+                    s.key(*keys)
+                    s.wait_clipboard(f"the password copied by {keys}", lambda t: t == password)
+                    self.assertEqual(s.clipboard(SECRET_HINT), "secret")
             self.close(s, program)
 
 
