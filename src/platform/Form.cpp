@@ -178,15 +178,18 @@ qreal Form::pixelRatio() const
     return devicePixelRatioF();
 }
 
-// In the screen's own pixels: on a scaled screen a window pixel is several,
-// and the frame that the window manager draws is not scaled.
+// In the screen's own pixels where the window manager said which frame it
+// will draw: on a scaled screen a window pixel is several, and that frame is
+// not scaled. Otherwise by the frame as the platform reports it, in the
+// window's pixels.
 void Form::centreOnScreen()
 {
     const QScreen *s = screen();
     if (!s)
         return;
-    const qreal ratio = pixelRatio();
-    const QMargins frame = m_expectedScreenFrame.isNull() ? frameMargins() * ratio : m_expectedScreenFrame;
+    const bool inScreenPixels = !m_expectedScreenFrame.isNull();
+    const qreal ratio = inScreenPixels ? pixelRatio() : 1.0;
+    const QMargins frame = inScreenPixels ? m_expectedScreenFrame : frameMargins();
     // Qt keeps a screen's top-left corner where it is and scales its size.
     const QRect area = s->geometry();
     const QSize screenSize = area.size() * ratio;
