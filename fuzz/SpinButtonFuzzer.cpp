@@ -1,5 +1,6 @@
 // Any text in a spin button's field: the position read from it stays within
-// the range, and leaving the field writes that position back as its text.
+// the range, a number above it reads as its end, and leaving the field writes
+// that position back as its text.
 #include "platform/SpinButton.h"
 
 #include <QApplication>
@@ -52,6 +53,21 @@ void checkWithinRange(const SpinButton &spin, const char *when)
         fail(when, position);
 }
 
+// Plain digits that make a number above the maximum, however many.
+bool plainNumberAbove(const QString &text, int maximum)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    QString digits = text;
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    return digits.size() > 9 || digits.toInt() > maximum;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -79,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     field.setText(text);
     checkWithinRange(spin, "read from the text");
+    if (plainNumberAbove(text, range.maximum) && spin.position() != range.maximum)
+        fail("a number above the range read as another than its end", spin.position());
     QFocusEvent leave(QEvent::FocusOut);
     QCoreApplication::sendEvent(&field, &leave);
     if (field.text() != spin.textFor(spin.position()))

@@ -16,6 +16,7 @@
 #include "platform/Pictures.h"
 #include "platform/ReadableColour.h"
 #include "platform/SecretClipboard.h"
+#include "platform/SecretLineEdit.h"
 #include "platform/SecretText.h"
 #include "platform/SecretTextEdit.h"
 #include "platform/SeenEdges.h"
@@ -32,11 +33,13 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QStringList>
 #include <QToolButton>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -95,6 +98,14 @@ void fitToText(QWidget *control)
     control->resize(qMax(control->width(), control->sizeHint().width()), control->height());
 }
 
+// Entry fields take text of any length; QLineEdit cuts it at 32,767 characters.
+QLineEdit *makeField(const char *name, QWidget *parent, QRect geometry)
+{
+    auto *field = make<QLineEdit>(name, parent, geometry);
+    field->setMaxLength(std::numeric_limits<int>::max());
+    return field;
+}
+
 QLabel *makeLabel(const char *name, QWidget *parent, QPoint at, const QString &text)
 {
     auto *label = make<QLabel>(name, parent, {at, QSize(0, 13)});
@@ -126,6 +137,21 @@ SpinButton *makeSpinButton(const char *name, QWidget *parent, QPoint at, QLineEd
         field->setText(spin->textFor(spin->position()));
     }
     return spin;
+}
+
+// The font, or the largest size of it below, in which the text is no wider than width.
+QFont fontFitting(QFont font, const QString &text, int width)
+{
+    const bool byPixels = font.pointSizeF() <= 0;
+    while (QFontMetrics(font).horizontalAdvance(text) > width) {
+        if (byPixels && font.pixelSize() > 6)
+            font.setPixelSize(font.pixelSize() - 1);
+        else if (!byPixels && font.pointSizeF() > 5)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        else
+            break;
+    }
+    return font;
 }
 
 // The picture drawn for the background it sits on: black and navy strokes
@@ -185,14 +211,18 @@ void Tfmain::buildAreas()
     box1 = makeGroupBox("box1", this, {0, 130, 232, 45}, QStringLiteral("Ergebnis"));
 
     // The notice's panel is 120 wide and the bar 19 high; both grow for a
-    // larger system font, so the notice always reads whole.
+    // larger system font, so the notice always reads whole. A font too large
+    // for the narrowest window gives way to the largest size of it that fits.
     auto *notice = new QLabel(QStringLiteral("Leicht zu merken"), StatusBar1);
     notice->setObjectName(QStringLiteral("notice"));
     notice->setTextFormat(Qt::PlainText);
     notice->setMinimumWidth(120);
     StatusBar1->addWidget(notice);
-    StatusBar1->setFont(QApplication::font("QStatusBar"));
     StatusBar1->setSizeGripEnabled(true);
+    // QStatusBar keeps 2 pixels before its first panel and 6 between it and the grip.
+    const int noticeRoom = OuterSize::narrowestWidth - (OuterSize::layout.width() - 232) - 2 - 6
+                           - StatusBar1->findChild<QSizeGrip *>()->sizeHint().width();
+    StatusBar1->setFont(fontFitting(QApplication::font("QStatusBar"), notice->text(), noticeRoom));
     // QStatusBar keeps 3 pixels above its panels and 2 below.
     StatusBar1->resize(StatusBar1->width(), qMax(19, notice->sizeHint().height() + 5));
 
@@ -213,12 +243,12 @@ void Tfmain::buildSettingsGroup()
     Label3 = makeLabel("Label3", group, {10, 40}, QStringLiteral("Zahlen"));
     Label4 = makeLabel("Label4", group, {100, 15}, QStringLiteral("Beispiel"));
     Beispiel = makeLabel("Beispiel", group, {100, 35}, QStringLiteral("Beispiel"));
-    Edit1 = make<QLineEdit>("Edit1", group, {50, 15, 26, 21});
+    Edit1 = makeField("Edit1", group, {50, 15, 26, 21});
     laenge = makeSpinButton("laenge", group, {76, 15}, Edit1, QStringLiteral("Länge"));
-    Edit2 = make<QLineEdit>("Edit2", group, {50, 59, 26, 21});
+    Edit2 = makeField("Edit2", group, {50, 59, 26, 21});
     Anzahl = makeSpinButton("Anzahl", group, {76, 59}, Edit2, QStringLiteral("Anzahl"));
     create = makeButton("create", group, {100, 55, 75, 25}, QStringLiteral("Erstellen"));
-    Edit3 = make<QLineEdit>("Edit3", group, {50, 37, 26, 21});
+    Edit3 = makeField("Edit3", group, {50, 37, 26, 21});
     zahlen = makeSpinButton("zahlen", group, {76, 37}, Edit3, QStringLiteral("Zahlen"));
     Gross = makeCheckBox("Gross", group, {10, 80, 111, 21}, QStringLiteral("1. Grossbuchstabe"));
     // The caption users know, misspelling included: leave it as it is.
@@ -259,7 +289,7 @@ void Tfmain::buildResultGroups()
     auto *listArea = new ClientAreaLayout(boxn, QMargins(2, 15, 2, 2));
     listArea->addWidget(pwliste, ClientAreaLayout::Align::Client);
 
-    Ziel = make<QLineEdit>("Ziel", box1, {5, 15, 186, 24});
+    Ziel = make<SecretLineEdit>("Ziel", box1, {5, 15, 186, 24});
     Ziel->setFont(courier);
     describeField(Ziel); // a screen reader reads the password to its last letter
     clbutton = make<QToolButton>("clbutton", box1, {195, 15, 23, 22});
@@ -366,6 +396,7 @@ void Tfmain::FormCreate()
         else
             static_cast<SpinButton *>(control)->setPosition(value);
     });
+    // Read as it was stored: a count of 0 or 5000 is not 1, whatever the field will show.
     if (Anzahl->position() == 1)
         createClick();
     Sonder->setText(literalCaption(QStringLiteral("Sonderzeichen (%1)").arg(QLatin1String(Sonderliste))));
@@ -470,8 +501,11 @@ PasswordSettings Tfmain::currentSettings() const
     for (std::size_t i = 0; i < SettingsTable::all.size(); ++i) {
         const Setting &setting = *SettingsTable::all[i];
         QWidget *control = m_settingControls.at(i);
+        // In the range also before the first showing, when a stored position is
+        // held as it was set: a sample or a run made while loading composes
+        // what the window will show.
         setting.set(settings, setting.isSwitch() ? std::int64_t(static_cast<QCheckBox *>(control)->isChecked())
-                                                 : std::int64_t(static_cast<SpinButton *>(control)->position()));
+                                                 : std::int64_t(static_cast<SpinButton *>(control)->positionInRange()));
     }
     return settings;
 }

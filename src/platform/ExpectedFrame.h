@@ -11,5 +11,6 @@ class QWindow;
 // X11): with it, the window goes out with its outer size and its place, and the
 // window manager places it there as it maps it, with no move afterwards. None
 // where the platform or the window manager cannot tell, or gives no answer in
-// time. One file per platform.
+// time. In the screen's own pixels, as the window manager draws it: on a scaled
+// screen not in the window's. One file per platform.
 std::optional<QMargins> expectedFrame(QWindow *window);

@@ -44,14 +44,17 @@ protected:
     bool event(QEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void firstShowing();
     void centreOnScreen();
+    qreal pixelRatio() const;
     QMargins frameMargins() const;
     void applyOuterSize(QSize outer);
     void followFrame();
+    bool refusedState() const;
 
     ClientAreaLayout *m_clientArea;
     QWidget *m_activeControl = nullptr;
@@ -60,6 +63,9 @@ private:
     QSize m_outerSize;        // the size the window was last asked to take
     QMargins m_knownFrame;    // the frame the last size was computed with
     QMargins m_expectedFrame; // the frame the window manager said it will draw, before it did
+    QMargins m_expectedScreenFrame; // the same in the screen's own pixels
     bool m_shownOnce = false;
     bool m_centreWithFrame = false; // centre once more when the frame becomes known
+    // A maximised window is being given back its size and place.
+    enum class GivingBack { No, Asked, MaximisedFrameSeen } m_givingBack = GivingBack::No;
 };

@@ -11,6 +11,8 @@
 #include <QToolButton>
 
 #include <climits>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -20,6 +22,32 @@ const QLocale &numberLocale()
 {
     static const QLocale german(QLocale::German, QLocale::Germany);
     return german;
+}
+
+// Plain digits first: asking the locale costs more, and every keystroke comes
+// here. Then the window's German form, then what the system's keyboard and
+// locale write ("3,000", Arabic-Indic digits). Plain digits too many for any
+// of them still make a whole number, beyond every range.
+std::optional<qint64> wholeNumber(const QString &text)
+{
+    bool ok = false;
+    qint64 number = text.toLongLong(&ok);
+    if (!ok)
+        number = numberLocale().toLongLong(text, &ok);
+    if (!ok)
+        number = QLocale().toLongLong(text, &ok);
+    if (ok)
+        return number;
+    const QString digits = text.trimmed();
+    const bool negative = digits.startsWith(QLatin1Char('-'));
+    const qsizetype first = negative || digits.startsWith(QLatin1Char('+')) ? 1 : 0;
+    if (digits.size() == first)
+        return std::nullopt;
+    for (qsizetype i = first; i < digits.size(); ++i) {
+        if (digits.at(i) < QLatin1Char('0') || digits.at(i) > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
 }
 
 } // namespace
@@ -66,34 +94,40 @@ void SpinButton::setRange(int minimum, int maximum)
     m_position = clamped(m_position);
 }
 
-// Text that is no whole number within the range leaves the last valid position.
+// A whole number beyond the range reads as that end of it; other text, and a
+// number below the range that more digits can still bring into it ("1" on the
+// way to "12"), leave the last valid position.
 void SpinButton::followField(const QString &text)
 {
     if (!m_realized)
         return;
-    // Plain digits first: asking the locale costs more, and every keystroke comes here.
-    // Then the window's German form, then what the system's keyboard and
-    // locale write ("3,000", Arabic-Indic digits).
-    bool ok = false;
-    int typed = text.toInt(&ok);
-    if (!ok)
-        typed = numberLocale().toInt(text, &ok);
-    if (!ok)
-        typed = QLocale().toInt(text, &ok);
-    if (ok && typed >= m_minimum && typed <= m_maximum) {
-        m_position = static_cast<qint16>(typed);
-        // Every position the field shows, an arrow's and a typed one: a screen
-        // reader speaks the new value of the field that has the focus.
-        QAccessibleValueChangeEvent changed(m_field, int(m_position));
-        QAccessible::updateAccessibility(&changed);
+    const std::optional<qint64> typed = wholeNumber(text);
+    if (!typed)
+        return;
+    qint64 position = *typed;
+    if (position > m_maximum)
+        position = m_maximum;
+    else if (position < m_minimum) {
+        // Clamping a half-typed length to the minimum would pull the digits under it.
+        if (position > 0 && position * 10 <= m_maximum)
+            return;
+        position = m_minimum;
     }
+    m_position = static_cast<qint16>(position);
+    // Every position the field shows, an arrow's and a typed one: a screen
+    // reader speaks the new value of the field that has the focus.
+    QAccessibleValueChangeEvent changed(m_field, int(m_position));
+    QAccessible::updateAccessibility(&changed);
 }
 
 void SpinButton::setPosition(int position)
 {
+    if (!m_realized) {
+        m_position = low16(position);
+        return;
+    }
     m_position = clamped(position);
-    if (m_realized)
-        writeField(m_position);
+    writeField(m_position);
 }
 
 void SpinButton::realize()
@@ -101,6 +135,7 @@ void SpinButton::realize()
     if (m_realized || !m_field)
         return;
     m_realized = true;
+    m_position = clamped(m_position);
     fitFieldToRange();
     const QString text = textFor(m_position);
     if (m_field->text() == text)
@@ -167,10 +202,14 @@ void SpinButton::writeField(qint16 position)
         m_field->setText(textFor(position));
 }
 
+qint16 SpinButton::low16(int position)
+{
+    return static_cast<qint16>(static_cast<quint16>(position & 0xFFFF));
+}
+
 qint16 SpinButton::clamped(int position) const
 {
-    const auto low16 = static_cast<qint16>(static_cast<quint16>(position & 0xFFFF));
-    return static_cast<qint16>(qBound(m_minimum, int(low16), m_maximum));
+    return static_cast<qint16>(qBound(m_minimum, int(low16(position)), m_maximum));
 }
 
 bool SpinButton::eventFilter(QObject *watched, QEvent *event)

@@ -30,17 +30,22 @@ public:
     int minimum() const { return m_minimum; }
     int maximum() const { return m_maximum; }
 
-    // Once realised: the last whole number within the range that the field
-    // showed. Before that: the last position set.
+    // Once realised: the last whole number that the field showed, a number
+    // beyond the range read as that end of it. Before that: the last position
+    // set, as it was set, also outside the range.
     qint16 position() const { return m_position; }
 
-    // Takes the low 16 bits as a signed number and clamps it into the range,
-    // so no stored value can ask for more than the window allows.
+    // The position as the field shows it once realised: within the range.
+    qint16 positionInRange() const { return clamped(m_position); }
+
+    // Takes the low 16 bits as a signed number. Once realised it is clamped
+    // into the range, so no stored value can ask for more than the window allows.
     void setPosition(int position);
 
-    // The first showing: the field takes the position, and its change signal
-    // runs even when the text stays the same, so everything that follows the
-    // field is brought in line before the window appears.
+    // The first showing: the position is brought into the range, the field
+    // takes it, and its change signal runs even when the text stays the same,
+    // so everything that follows the field is brought in line before the
+    // window appears.
     void realize();
 
     QString textFor(int position) const;
@@ -60,6 +65,7 @@ private:
     void step(int delta);
     void writeField(qint16 position);
     qint16 clamped(int position) const;
+    static qint16 low16(int position);
 
     QToolButton *m_up;
     QToolButton *m_down;

@@ -75,8 +75,9 @@ private slots:
     void cleanup() { QLocale::setDefault(QLocale::system()); }
 
     // What each field reads: the window's German form and the form of the
-    // locale the user runs the program in. Typing
-    // reads each prefix in turn, and a field keeps the last position in its range.
+    // locale the user runs the program in. Typing reads each prefix in turn; a
+    // whole number beyond the range reads as its end, other text keeps the last
+    // position.
     void numberFieldsKeepTheirRanges_data()
     {
         QTest::addColumn<QString>("locale");
@@ -88,21 +89,23 @@ private slots:
                             const QList<int> &typed) {
             QTest::addRow("%s: %s", locale, name) << QString::fromLatin1(locale) << text << pasted << typed;
         };
+        const QList<int> ends{20, 5, 3000};
         row("C", "empty", QString(), unchanged, unchanged);
         row("C", "letters", QStringLiteral("acht"), unchanged, unchanged);
-        row("C", "-5", QStringLiteral("-5"), unchanged, unchanged);
+        row("C", "-5", QStringLiteral("-5"), {3, 0, 1}, {3, 0, 1}); // the lower ends
         row("C", "+5", QStringLiteral("+5"), {5, 5, 5}, {5, 5, 5});
         row("C", "blanks", QStringLiteral(" 5 "), {5, 5, 5}, {5, 5, 5});
-        row("C", "007", QStringLiteral("007"), {7, 0, 7}, {7, 0, 7});
-        row("C", "1.000", QStringLiteral("1.000"), {8, 0, 1000}, {8, 1, 1000}); // the window's German form
-        row("C", "1,000", QStringLiteral("1,000"), {8, 0, 1000}, {8, 1, 1000});
-        row("C", "20 digits", QStringLiteral("99999999999999999999"), unchanged, {9, 0, 999});
+        row("C", "007", QStringLiteral("007"), {7, 5, 7}, {7, 5, 7});
+        row("C", "1.000", QStringLiteral("1.000"), {20, 5, 1000}, {20, 5, 1000}); // the window's German form
+        row("C", "1,000", QStringLiteral("1,000"), {20, 5, 1000}, {20, 5, 1000});
+        row("C", "20 digits", QStringLiteral("99999999999999999999"), ends, ends);
         row("C", "Arabic-Indic 12", ArabicIndic12, unchanged, unchanged);
-        row("C", "a megabyte", Megabyte, unchanged, unchanged);
-        row("de_DE", "1.000", QStringLiteral("1.000"), {8, 0, 1000}, {8, 1, 1000});
+        row("C", "a megabyte", Megabyte, ends, ends);
+        row("de_DE", "1.000", QStringLiteral("1.000"), {20, 5, 1000}, {20, 5, 1000});
+        // typed, the "1" on its way is a digit count of 1, and a length still to be typed on
         row("de_DE", "1,000", QStringLiteral("1,000"), unchanged, {8, 1, 1});
-        row("de_DE", "-5", QStringLiteral("-5"), unchanged, unchanged);
-        row("ar_EG", "Arabic-Indic 12", ArabicIndic12, {12, 0, 12}, {12, 1, 12});
+        row("de_DE", "-5", QStringLiteral("-5"), {3, 0, 1}, {3, 0, 1});
+        row("ar_EG", "Arabic-Indic 12", ArabicIndic12, {12, 5, 12}, {12, 5, 12});
     }
     void numberFieldsKeepTheirRanges()
     {

@@ -126,6 +126,42 @@ private slots:
         QCOMPARE(w.window->frameGeometry().height(), 308);
     }
 
+    // Before the first showing the count reads as it was stored: only a stored
+    // 1 makes the start-up run. The window then shows the count in its range.
+    void onlyAStoredCountOfOneMakesTheStartUpRun_data()
+    {
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<bool>("run");
+        QTest::addColumn<QString>("countShown");
+        QTest::newRow("1") << dwords(8, 0, 1) << true << QStringLiteral("1");
+        QTest::newRow("65537, whose low 16 bits are 1") << dwords(8, 0, 65537) << true << QStringLiteral("1");
+        QTest::newRow("0") << dwords(8, 0, 0) << false << QStringLiteral("1");
+        QTest::newRow("-2") << dwords(8, 0, -2) << false << QStringLiteral("1");
+        QTest::newRow("5000") << dwords(8, 0, 5000) << false << QStringLiteral("3.000");
+        QTest::newRow("2") << dwords(8, 0, 2) << false << QStringLiteral("2");
+        // a switch that the load turns on makes a sample of what the window will show
+        QTest::newRow("1, length 30000 and digits -4 with every switch on")
+            << dwords(30000, -4, 1, 1, 1, 1) << true << QStringLiteral("1");
+        QTest::newRow("0, length 30000 with every switch on") << dwords(30000, 9, 0, 1, 1, 1) << false
+                                                              << QStringLiteral("1");
+    }
+    void onlyAStoredCountOfOneMakesTheStartUpRun()
+    {
+        QFETCH(QString, values);
+        QFETCH(bool, run);
+        QFETCH(QString, countShown);
+        TestUser user;
+        writeStore(user, values);
+        QGuiApplication::clipboard()->clear();
+        OpenWindow w;
+        QVERIFY(w.show());
+        QCOMPARE(user.errors, QStringList());
+        QCOMPARE(w.counts->reinitialisations, run ? 1 : 0);
+        QCOMPARE(w.field("Ziel")->text().isEmpty(), !run);
+        QCOMPARE(clipboardText(), run ? w.field("Ziel")->text() : QString());
+        QCOMPARE(w.field("Edit2")->text(), countShown);
+    }
+
     // The window saves what it shows, not what it loaded: a flag of 5 comes back
     // as 1, and clamped or cut values as the window took them.
     void storedValuesAreTakenAsPositions_data()

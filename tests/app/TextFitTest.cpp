@@ -139,6 +139,7 @@ private slots:
         QTest::newRow("12 pt") << 12 << "C";
         QTest::newRow("9 pt, German numbers") << 9 << "de_DE";
         QTest::newRow("12 pt, German numbers") << 12 << "de_DE";
+        QTest::newRow("24 pt") << 24 << "C";
     }
     void everyTextFitsAtTheSystemFont()
     {
@@ -158,8 +159,12 @@ private slots:
         }
         QCOMPARE(w.get("Beispiel")->font().pixelSize(), 11);
         QCOMPARE(w.get("Ziel")->font().pixelSize(), 13);
+        // The notice takes the system's size where the narrowest window has room for it, else the largest that fits.
         auto *notice = w.get<QLabel>("notice");
-        QCOMPARE(notice->font().pointSize(), points);
+        if (points <= 12)
+            QCOMPARE(notice->font().pointSize(), points);
+        else
+            QVERIFY(notice->font().pointSizeF() < points && notice->font().pointSizeF() >= points / 2);
         QVERIFY(notice->width() >= 120);
 
         const auto expectEverythingWhole = [&] {
@@ -177,6 +182,10 @@ private slots:
                 if (w.get(name)->isVisible())
                     expectWhole(w.get(name));
             }
+            // the status bar below the result box, not over it
+            const QWidget *result = w.get(w.get("box1")->isVisible() ? "box1" : "boxn");
+            QVERIFY2(w.get("StatusBar1")->y() >= result->geometry().bottom() + 1,
+                     qPrintable(describe(w.get("StatusBar1")) + QStringLiteral(" over ") + describe(result)));
         };
         expectEverythingWhole();
         if (QTest::currentTestFailed())

@@ -243,6 +243,20 @@ private slots:
         QCOMPARE(ziel->selectedText(), QStringLiteral("selbst & getippt"));
     }
 
+    // No entry field cuts what is pasted into it (QLineEdit's own limit is 32,767).
+    void everyEntryFieldTakesAPasteOfAnyLength()
+    {
+        const QString pasted(100'000, QLatin1Char('a'));
+        for (const char *name : {"Edit1", "Edit3", "Edit2", "Ziel"}) {
+            QLineEdit *field = w->field(name);
+            field->setFocus();
+            field->selectAll();
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            QVERIFY2(field->text() == pasted, name);
+        }
+    }
+
     void listRunReplacesTheLinesAndLeavesZielAlone()
     {
         const QString single = w->field("Ziel")->text();

@@ -49,8 +49,9 @@ for_window [app_id=".*"] floating enable
 class WaylandSession(ProcessSession):
     """A headless sway, a home of its own, and the processes started there as the session's user."""
 
-    def __init__(self):
+    def __init__(self, scale=None):
         super().__init__("pwgen-wayland-")
+        self.scale = scale
         try:
             self._prepare()
             self._start_compositor()
@@ -75,7 +76,7 @@ class WaylandSession(ProcessSession):
         self.program = self.dir / "passwortgenerator"
         shutil.copy(PROGRAM, self.program)
         self.program.chmod(stat.S_IRWXU | stat.S_IRGRP | stat.S_IXGRP | stat.S_IROTH | stat.S_IXOTH)
-        (self.dir / "sway.conf").write_text(SWAY_CONFIG)
+        (self.dir / "sway.conf").write_text(SWAY_CONFIG + (f"output HEADLESS-1 scale {self.scale}\n" if self.scale else ""))
         (self.dir / "sway.conf").chmod(0o644)
         self.as_user = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups",
                         "--reset-env", "--pdeathsig=KILL"] if as_root else []
@@ -137,6 +138,11 @@ class WaylandSession(ProcessSession):
     # the clipboard, seen from outside the program
     def clipboard(self, mime_type=None):
         result = self.run("wl-paste", "--no-newline", *(["--type", mime_type] if mime_type else []), check=False)
+        return result.stdout if result.returncode == 0 else None
+
+    def clipboard_text(self, mime_type=None, primary=False):
+        result = self.run("wl-paste", "--no-newline", *(["--primary"] if primary else []),
+                          *(["--type", mime_type] if mime_type else []), check=False)
         return result.stdout if result.returncode == 0 else None
 
     def clipboard_types(self):
@@ -240,6 +246,29 @@ class WaylandClipboard(WaylandTestCase):
             self.close(s, program)
 
 
+class WaylandResultFieldCopies(WaylandTestCase):
+    """The keyboard's copies out of the result field carry the secret mark, the
+    primary selection as well."""
+
+    def test_every_copy_is_marked_as_a_secret(self):
+        with WaylandSession() as s:
+            program = s.start_program()
+            s.key("Shift_L")
+            password = s.wait_clipboard("the start-up password on the clipboard", lambda t: t != "")
+            s.key(*["Tab"] * 7, "ctrl+a")  # into the result field, its text selected
+            wait_until("the password on the primary selection", lambda: s.clipboard_text(primary=True),
+                       lambda t: t == password)
+            self.assertEqual(s.clipboard_text(SECRET_HINT, primary=True), "secret")
+            for keys in (["ctrl+c"], ["ctrl+Insert"], ["ctrl+x"]):
+                with self.subTest(keys=keys):
+                    s._start(["wl-copy", "--foreground", "vom Test gesetzt"], "wl-copy")
+                    s.wait_clipboard("the test's copy", lambda t: t == "vom Test gesetzt")
+                    s.key(*keys)
+                    s.wait_clipboard(f"the password copied by {keys}", lambda t: t == password)
+                    self.assertEqual(s.clipboard(SECRET_HINT), "secret")
+            self.close(s, program)
+
+
 class WaylandWindowSize(WaylandTestCase):
     """The client area follows the length and the count as on X11, and the next start keeps it."""
 
@@ -266,6 +295,27 @@ class WaylandWindowSize(WaylandTestCase):
 
             program = s.start_program()
             s.wait_client_size((290, 276))
+            self.close(s, program)
+
+
+class WaylandScaled(WaylandTestCase):
+    """On an output that sway scales by 2 the client takes the settings' sizes in
+    sway's own coordinates, drawn at twice the pixels, and sway centres it."""
+
+    def test_client_size_and_centre_at_scale_two(self):
+        with WaylandSession(scale=2) as s:
+            program = s.start_program()
+            s.wait_client_size((250, 235))
+            output = json.loads(s.run("swaymsg", "--raw", "--type", "get_outputs").stdout)[0]
+            self.assertEqual(output["scale"], 2.0)
+            area = output["rect"]
+            self.assertEqual((area["width"], area["height"]), (512, 384))
+            # the floating container, sway's title bar and border included
+            outer = s.window()["rect"]
+            self.assertLessEqual(abs(2 * (outer["x"] - area["x"]) + outer["width"] - area["width"]), 2, outer)
+            self.assertLessEqual(abs(2 * (outer["y"] - area["y"]) + outer["height"] - area["height"]), 2, outer)
+            self.assertGreaterEqual(outer["y"], area["y"], "the title bar on the screen")
+            s.screenshot("wayland-scale-2.png")
             self.close(s, program)
 
 

@@ -15,6 +15,7 @@ import argparse
 import ctypes
 import os
 import re
+import select
 import shlex
 import subprocess
 import sys
@@ -387,6 +388,46 @@ class Centring(WindowTestCase):
                 wait_until(f"start {start}: the outer size {size}", lambda: s.outer_size(window), lambda o: o == size)
                 end(program)
 
+    def test_centred_on_scaled_screens(self):
+        # The desktops' own ways to scale: Qt's factor, Qt's font density, and the
+        # X resources' Xft.dpi. The outer size is the settings' scaled to the
+        # screen's own pixels, to the rounding of the client area and of
+        # openbox's frame, which is not scaled.
+        cases = [
+            # name, environment, X resources, scale, screenshot
+            ("QT_SCALE_FACTOR=1.5", {"QT_SCALE_FACTOR": "1.5"}, None, 1.5, "scale-1.5.png"),
+            ("QT_SCALE_FACTOR=2", {"QT_SCALE_FACTOR": "2"}, None, 2.0, "scale-2.png"),
+            ("QT_FONT_DPI=144", {"QT_FONT_DPI": "144"}, None, 1.5, None),
+            ("Xft.dpi: 144", {}, "Xft.dpi: 144\n", 1.5, "xft-dpi-144.png"),
+        ]
+        starts = 3
+        for name, env, resources, scale, screenshot in cases:
+            with self.subTest(name), Session(env=env) as s:
+                if resources:
+                    (s.dir / "resources").write_text(resources)
+                    s.x("xrdb", "-merge", str(s.dir / "resources"))
+                expected = (250 * scale, 235 * scale)
+
+                def placed(geometry):
+                    # centred within a pixel, the title bar on the screen, and the scaled size
+                    return (geometry is not None and geometry[0] >= 0 and geometry[1] >= 0
+                            and abs(2 * geometry[0] + geometry[2] - SCREEN[0]) <= 2
+                            and abs(2 * geometry[1] + geometry[3] - SCREEN[1]) <= 2
+                            and all(abs(size - want) <= scale + 1 for size, want in zip(geometry[2:], expected)))
+
+                for start in range(1, starts + 1):
+                    config = s.dir / f"config-{start}"
+                    config.mkdir()
+                    s.env["XDG_CONFIG_HOME"] = str(config)
+                    program, window = self.start(s)
+                    wait_until("openbox to frame the window", lambda: s.frame_extents(window),
+                               lambda frame: frame is not None and frame[2] > 0)
+                    wait_until(f"start {start}: centred at about {expected}", lambda: s.outer_geometry(window), placed)
+                    if start == 1 and screenshot and OUTPUT_DIR:
+                        s.screenshot(Path(OUTPUT_DIR) / screenshot)
+                    end(program)
+                    s.processes.remove(program)
+
     def test_centred_when_the_window_manager_does_not_answer(self):
         # With no answer about the frame the window still comes, centred by what
         # is known: here no window manager maps it, so it has no frame at all.
@@ -399,6 +440,51 @@ class Centring(WindowTestCase):
             wait_until(f"the window at {centre} with the size {size}", lambda: s.outer_geometry(window),
                        lambda geometry: geometry == centre + size)
             self.assertIsNone(program.poll(), "the program runs")
+
+
+class Maximise(WindowTestCase):
+    """The window has no maximise button and its sizes are the rules': however
+    openbox maximises it, it is given back at its place and size."""
+
+    def test_maximising_gives_the_window_back(self):
+        size = (250, 235)
+        centre = ((SCREEN[0] - size[0]) // 2, (SCREEN[1] - size[1]) // 2)
+        # Each: the way, what it does; the geometry is the frame's, read before.
+        ways = [
+            ("wmctrl", lambda s, w, g: s.x("wmctrl", "-i", "-r", str(w), "-b", "add,maximized_vert,maximized_horz")),
+            ("a double-click on the title", lambda s, w, g: s.x(
+                "xdotool", "mousemove", str(g[0] + g[2] // 3), str(g[1] + 9), "click", "--repeat", "2", "1")),
+            # openbox's buttons at the title's right: iconify, maximise, close, each 16 pixels
+            ("openbox's maximise button", lambda s, w, g: s.x(
+                "xdotool", "mousemove", str(g[0] + g[2] - 27), str(g[1] + 9), "click", "1")),
+        ]
+        with Session() as s:
+            program, window = self.start(s)
+            s.wait_outer_size(window, size)
+            wait_until("the window centred", lambda: s.outer_geometry(window), lambda g: g[:2] == centre)
+            for name, maximise in ways:
+                with self.subTest(name):
+                    geometry = s.outer_geometry(window)
+                    # openbox's every change of the window's state, as it makes it
+                    spy = s._start(["xprop", "-spy", "-id", str(window), "_NET_WM_STATE"], "xprop",
+                                   stdout=subprocess.PIPE)
+                    try:
+                        maximise(s, window, geometry)
+                        output = [b""]
+
+                        def states():
+                            if select.select([spy.stdout], [], [], 0.05)[0]:
+                                output[0] += os.read(spy.stdout.fileno(), 4096)
+                            return output[0].decode().splitlines()
+
+                        wait_until("the window maximised and given back", states, lambda lines: lines and any(
+                            "MAXIMIZED" in line for line in lines) and "MAXIMIZED" not in lines[-1])
+                    finally:
+                        end(spy)
+                        s.processes.remove(spy)
+                    wait_until(f"the window back at {geometry}", lambda: s.outer_geometry(window),
+                               lambda g: g == geometry)
+            self.close(s, window, program)
 
 
 class NextRun(WindowTestCase):
@@ -487,6 +573,44 @@ class Keyboard(WindowTestCase):
                 s.wait_selection("the list with a new empty line", lambda t: t == listed + "\n", selection="primary")
                 s.wait_outer_size(window, size)
                 self.close(s, window, program)
+
+
+class ResultFieldCopies(WindowTestCase):
+    """Every way a keyboard user copies the password out of the result field
+    marks it as a secret, the selection (PRIMARY) as well."""
+
+    def test_every_copy_is_marked_as_a_secret(self):
+        sentinel = "vom Test gesetzt"
+        cases = [
+            # name, keys in the result field, the field keeps its text
+            ("Ctrl+C", ["ctrl+c"], True),
+            ("Ctrl+Insert", ["ctrl+Insert"], True),
+            ("context menu: Kopieren", ["Menu", "k"], True),
+            ("Ctrl+X", ["ctrl+x"], False),
+            ("context menu: Ausschneiden", ["Menu", "a"], False),
+        ]
+        with Session() as s:
+            # Length 20: two passwords in a row are the same once in 10^20, so a new
+            # one on the clipboard is the run's.
+            s.write_store(dwords({**DEFAULTS, "Laenge": 20}))
+            program, window = self.start(s)
+            password = s.wait_selection("the start-up password", lambda t: t != "")
+            s.key(*["Tab"] * 7)  # past the fields, the button and the check boxes
+            for name, keys, kept in cases:
+                with self.subTest(name):
+                    s.key("ctrl+a")  # selected, and so on PRIMARY
+                    s.wait_selection("the password selected", lambda t: t == password, selection="primary")
+                    self.assertEqual(s.selection("primary", target="x-kde-passwordManagerHint"), "secret")
+                    s.own_clipboard(sentinel)
+                    s.key(*keys)
+                    s.wait_selection(f"the password copied by {name}", lambda t: t == password)
+                    self.assertEqual(s.selection(target="x-kde-passwordManagerHint"), "secret")
+                    # what the field holds now: a letter typed at its end, and all of it copied
+                    s.key("End", "x", "ctrl+a", "ctrl+c")
+                    s.wait_selection("the field copied", lambda t: t == (password + "x" if kept else "x"))
+                    s.key("Return")  # Enter in the field makes the next password
+                    password = s.wait_selection("a new password", lambda t: t not in (password, "x", password + "x"))
+            self.close(s, window, program)
 
 
 class GtkDesktops(WindowTestCase):

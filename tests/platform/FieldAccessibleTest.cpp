@@ -66,8 +66,8 @@ private slots:
         QCOMPARE(field->text(QAccessible::Value), QString::number(position));
     }
 
-    // The value is the number the field shows, by an arrow or typed, while it is
-    // one within the range. (That each change is also told, a screen reader's
+    // The value is the number the field shows, by an arrow or typed, a number
+    // beyond the range read as its end. (That each change is also told, a screen reader's
     // bridge checks: offscreen, Qt sends no accessibility events.)
     void valueFollowsArrowsAndTyping()
     {
@@ -79,8 +79,10 @@ private slots:
         pair.field->selectAll();
         QTest::keyClicks(pair.field, QStringLiteral("12"));
         QCOMPARE(value->currentValue().toInt(), 12);
-        QTest::keyClicks(pair.field, QStringLiteral("5")); // 125: out of range, the value stays
-        QCOMPARE(value->currentValue().toInt(), 12);
+        QTest::keyClicks(pair.field, QStringLiteral("5")); // 125: beyond the range, its end
+        QCOMPARE(value->currentValue().toInt(), 20);
+        QTest::keyClicks(pair.field, QStringLiteral("x")); // no number: the value stays
+        QCOMPARE(value->currentValue().toInt(), 20);
     }
 
     void valueSetFromOutsideStaysInTheRange_data()

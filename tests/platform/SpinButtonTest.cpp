@@ -50,58 +50,104 @@ private slots:
         QCOMPARE(pair.field->text(), QStringLiteral("4"));
     }
 
-    void setPositionTakesLow16BitsAndClamps_data()
+    void positionReadsAsSetUntilRealizedThenInTheRange_data()
     {
         QTest::addColumn<int>("minimum");
         QTest::addColumn<int>("maximum");
         QTest::addColumn<int>("set");
-        QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("beforeRealizing");
+        QTest::addColumn<int>("realized");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("65537 is 1") << 1 << 3000 << 65537 << 1 << QStringLiteral("1");
-        QTest::newRow("above the range") << 3 << 20 << 30000 << 20 << QStringLiteral("20");
-        QTest::newRow("below the range") << 3 << 20 << -5 << 3 << QStringLiteral("3");
-        QTest::newRow("65535 is -1, clamped") << 0 << 5 << 65535 << 0 << QStringLiteral("0");
-        QTest::newRow("within") << 1 << 3000 << 2999 << 2999 << QStringLiteral("2.999");
+        QTest::newRow("65537 is 1") << 1 << 3000 << 65537 << 1 << 1 << QStringLiteral("1");
+        QTest::newRow("above the range") << 3 << 20 << 30000 << 30000 << 20 << QStringLiteral("20");
+        QTest::newRow("count 5000") << 1 << 3000 << 5000 << 5000 << 3000 << QStringLiteral("3.000");
+        QTest::newRow("count 0") << 1 << 3000 << 0 << 0 << 1 << QStringLiteral("1");
+        QTest::newRow("below the range") << 3 << 20 << -5 << -5 << 3 << QStringLiteral("3");
+        QTest::newRow("0xfffffffe is -2") << 1 << 3000 << int(0xfffffffe) << -2 << 1 << QStringLiteral("1");
+        QTest::newRow("65535 is -1, clamped") << 0 << 5 << 65535 << -1 << 0 << QStringLiteral("0");
+        QTest::newRow("within") << 1 << 3000 << 2999 << 2999 << 2999 << QStringLiteral("2.999");
     }
-    void setPositionTakesLow16BitsAndClamps()
+    void positionReadsAsSetUntilRealizedThenInTheRange()
     {
         QFETCH(int, minimum);
         QFETCH(int, maximum);
         QFETCH(int, set);
-        QFETCH(int, expected);
+        QFETCH(int, beforeRealizing);
+        QFETCH(int, realized);
         QFETCH(QString, shown);
         BoundPair pair(minimum, maximum, minimum);
         pair.spin->setPosition(set);
-        QCOMPARE(int(pair.spin->position()), expected);
+        QCOMPARE(int(pair.spin->position()), beforeRealizing);
+        QCOMPARE(int(pair.spin->positionInRange()), realized);
         pair.spin->realize();
+        QCOMPARE(int(pair.spin->position()), realized);
         QCOMPARE(pair.field->text(), shown);
+        pair.spin->setPosition(set); // once realised, clamped at once
+        QCOMPARE(int(pair.spin->position()), realized);
     }
 
-    void readingOtherTextGivesTheLastValidPosition_data()
+    void readingTheFieldsText_data()
     {
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("maximum");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("expected");
-        QTest::newRow("empty") << QString() << 9;
-        QTest::newRow("letters") << QStringLiteral("abc") << 9;
-        QTest::newRow("negative") << QStringLiteral("-5") << 9;
-        QTest::newRow("above the range") << QStringLiteral("21") << 9;
-        QTest::newRow("below the range") << QStringLiteral("2") << 9;
-        QTest::newRow("huge") << QStringLiteral("99999999999999999999") << 9;
-        QTest::newRow("fraction") << QStringLiteral("4.5") << 9;
-        QTest::newRow("leading zeros") << QStringLiteral("007") << 7;
-        QTest::newRow("another valid number") << QStringLiteral("15") << 15;
-        QTest::newRow("plus sign") << QStringLiteral("+5") << 5;
-        QTest::newRow("blanks around") << QStringLiteral(" 5 ") << 5;
-        QTest::newRow("megabyte") << QString(1 << 20, QLatin1Char('9')) << 9;
+        // the last valid position is 9 for the length, 2 for the digits, 7 for the count
+        const auto length = [](const char *name, const QString &text, int expected) {
+            QTest::newRow(name) << 3 << 20 << text << expected;
+        };
+        length("empty", QString(), 9);
+        length("letters", QStringLiteral("abc"), 9);
+        length("fraction", QStringLiteral("4.5"), 9);
+        length("leading zeros", QStringLiteral("007"), 7);
+        length("another valid number", QStringLiteral("15"), 15);
+        length("plus sign", QStringLiteral("+5"), 5);
+        length("blanks around", QStringLiteral(" 5 "), 5);
+        length("above the range: its end", QStringLiteral("21"), 20);
+        length("far above: its end", QStringLiteral("5000"), 20);
+        length("huge: its end", QStringLiteral("99999999999999999999"), 20);
+        length("megabyte of nines: its end", QString(1 << 20, QLatin1Char('9')), 20);
+        length("0: the lower end", QStringLiteral("0"), 3);
+        length("negative: the lower end", QStringLiteral("-5"), 3);
+        length("hugely negative: the lower end", QStringLiteral("-99999999999999999999"), 3);
+        // on the way to "12" and "20": the digits are not pulled under a length of 3
+        length("1, half-typed", QStringLiteral("1"), 9);
+        length("2, half-typed", QStringLiteral("2"), 9);
+        QTest::newRow("digits: 6 is 5") << 0 << 5 << QStringLiteral("6") << 5;
+        QTest::newRow("digits: -1 is 0") << 0 << 5 << QStringLiteral("-1") << 0;
+        QTest::newRow("count: 3001 is 3000") << 1 << 3000 << QStringLiteral("3001") << 3000;
+        QTest::newRow("count: 5000 is 3000") << 1 << 3000 << QStringLiteral("5000") << 3000;
+        QTest::newRow("count: 5.000 is 3000") << 1 << 3000 << QStringLiteral("5.000") << 3000;
+        QTest::newRow("count: 0 is 1") << 1 << 3000 << QStringLiteral("0") << 1;
+        QTest::newRow("count: letters") << 1 << 3000 << QStringLiteral("x") << 7;
     }
-    void readingOtherTextGivesTheLastValidPosition()
+    void readingTheFieldsText()
     {
+        QFETCH(int, minimum);
+        QFETCH(int, maximum);
         QFETCH(QString, text);
         QFETCH(int, expected);
-        BoundPair pair(3, 20, 9);
+        const int last = minimum == 3 ? 9 : minimum == 0 ? 2 : 7;
+        BoundPair pair(minimum, maximum, last);
         pair.spin->realize();
         pair.field->setText(text);
         QCOMPARE(int(pair.spin->position()), expected);
+    }
+
+    void typingBeyondTheRangeAndLeavingShowsItsEnd()
+    {
+        BoundPair pair(1, 3000, 1);
+        pair.parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pair.parent));
+        pair.spin->realize();
+        auto *other = new QLineEdit(&pair.parent);
+        other->show();
+        pair.field->setFocus();
+        pair.field->selectAll();
+        QTest::keyClicks(pair.field, QStringLiteral("3001"));
+        QCOMPARE(int(pair.spin->position()), 3000);
+        other->setFocus();
+        QTRY_COMPARE(pair.field->text(), QStringLiteral("3.000"));
     }
 
     void thousandsAreGroupedAsGermanInEveryLocale_data()
