@@ -23,7 +23,11 @@ from e2e_support import (DEFAULTS, WAIT, Pixels, ProcessSession, dwords, end, pa
                          start_session_bus, start_xvfb, store_file, wait_until)
 
 PROGRAM = None
-SCREEN = (1024, 768)
+SCREEN = (1024, 768)  # the compositor's own screen: its window on the X server
+# Below that window, a strip of the X server's screen where the pointer is outside
+# the compositor: weston moves its pointer by the X pointer's motions and learns where
+# the X pointer is only when it enters weston's window (see NestedSession.click).
+X_SCREEN = (SCREEN[0], SCREEN[1] + 32)
 COPY_ATTEMPTS = 3  # wl-copy's tries to get a copy past the compositor
 
 
@@ -56,7 +60,7 @@ class NestedSession(ProcessSession):
             "LC_ALL": "C.UTF-8",
         }
         try:
-            self.env["DISPLAY"] = start_xvfb(self, SCREEN, self.env)
+            self.env["DISPLAY"] = start_xvfb(self, X_SCREEN, self.env)
             self.compositor = self.spawn_logged(compositor_argv(self), name, env=self.env)
 
             def socket():
@@ -78,6 +82,11 @@ class NestedSession(ProcessSession):
         tree = self.x("xwininfo", "-root", "-children", check=False).stdout
         found = re.search(r"^\s+(0x[0-9a-f]+) \"", tree, re.M)
         return int(found[1], 16) if found else None
+
+    def output_origin(self):
+        """Where the compositor's window is on the X server's screen."""
+        info = self.x("xwininfo", "-id", str(self.output_window)).stdout
+        return tuple(int(re.search(rf"Absolute upper-left {axis}: +(-?\d+)", info)[1]) for axis in "XY")
 
     def x(self, *argv, check=True):
         result = subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=WAIT)
@@ -155,8 +164,8 @@ class NestedSession(ProcessSession):
         for, else None: the rows and columns of which more than half the window's width or height
         differs from the compositor's plain background (a pointer's sprite covers far fewer)."""
         size = self.window_size()
-        shot = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env, capture_output=True,
-                              timeout=WAIT, check=True).stdout
+        shot = subprocess.run(["import", "-window", str(self.output_window), "-depth", "8", "ppm:-"], env=self.env,
+                              capture_output=True, timeout=WAIT, check=True).stdout
         if size is None:
             return None
         pixels = Pixels(shot)
@@ -175,16 +184,23 @@ class NestedSession(ProcessSession):
         box = (columns[0], rows[0], columns[-1] + 1 - columns[0], rows[-1] + 1 - rows[0])
         return box if box[2:] == size else None
 
-    def pointer_position(self):
-        """Where the compositor last told the program the pointer was, in the window's own coordinates."""
+    def pointer_position(self, since=0):
+        """Where the compositor last told the program the pointer was, in the window's own coordinates,
+        in what the program heard after the first `since` characters of its log."""
         places = re.findall(r"wl_pointer@\d+\.(?:enter\(\d+, wl_surface@\d+|motion\(\d+), ([-\d.]+), ([-\d.]+)\)",
-                            self.program_log())
+                            self.program_log()[since:])
         return tuple(round(float(c)) for c in places[-1]) if places else None
 
     def click(self, box, x, y):
-        """A click at (x, y) of the window at box, once the program has heard that the pointer is there."""
-        self.x("xdotool", "mousemove", str(box[0] + x), str(box[1] + y))
-        wait_until(f"the pointer at {x}, {y} in the window", self.pointer_position, lambda p: p == (x, y))
+        """A click at (x, y) of the window at box (on the compositor's screen), once the program has
+        heard that the pointer is there. The pointer comes into the compositor's window from the
+        strip below it, so that the compositor takes the X pointer's place as its own."""
+        left, top = self.output_origin()
+        since = len(self.program_log())
+        self.x("xdotool", "mousemove", str(left + SCREEN[0] // 2), str(top + (SCREEN[1] + X_SCREEN[1]) // 2))
+        self.x("xdotool", "mousemove", str(left + box[0] + x), str(top + box[1] + y))
+        wait_until(f"the pointer at {x}, {y} in the window", lambda: self.pointer_position(since),
+                   lambda p: p == (x, y))
         self.x("xdotool", "click", "1")
 
     def selections_per_serial(self):
@@ -194,8 +210,12 @@ class NestedSession(ProcessSession):
 
 
 def mutter():
-    # mutter wants a session bus, and ends with it
-    return NestedSession("mutter", lambda _: ["dbus-run-session", "--", "mutter", "--nested", "--wayland", "--no-x11"])
+    def argv(session):
+        # mutter wants a session bus: one of the session's own, ended by its id with
+        # the session (a dbus-run-session, ended so, leaves its bus behind)
+        bus = start_session_bus(session, session.env)
+        return ["env", f"DBUS_SESSION_BUS_ADDRESS={bus}", "mutter", "--nested", "--wayland", "--no-x11"]
+    return NestedSession("mutter", argv)
 
 
 class CompositorTests:

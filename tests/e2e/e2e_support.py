@@ -50,6 +50,37 @@ except (OSError, AttributeError):
     _prctl = None
 
 
+# What the suite's processes start and leave behind comes to this process, not to
+# init, so that a session's close can end it and collect it (init here may not).
+PR_SET_CHILD_SUBREAPER = 36
+if _prctl is not None:
+    _prctl(PR_SET_CHILD_SUBREAPER, 1)
+
+
+def _adopted():
+    """The ids of this process's children that it did not start itself: what its processes left behind."""
+    started = {p.pid for p in _live}
+    children = []
+    for stat in Path("/proc").glob("[0-9]*/stat"):
+        try:
+            fields = stat.read_text().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        if int(fields[1]) == os.getpid() and int(stat.parent.name) not in started:
+            children.append(int(stat.parent.name))
+    return children
+
+
+def end_adopted():
+    """Ends and collects whatever the suite's processes left behind."""
+    for pid in _adopted():
+        try:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+        except (ProcessLookupError, ChildProcessError):
+            pass
+
+
 def _die_with_parent():
     # A test runner killed outright still takes its servers and the program along.
     if _prctl is not None:
@@ -64,7 +95,8 @@ def spawn(argv, **kwargs):
 
 
 def end(process):
-    """Ends a process that this suite started, by its id: politely, then for sure."""
+    """Ends a process that this suite started, by its id: politely, then for sure; and then
+    whatever it started and left behind in its process group (spawn gives each one its own)."""
     if process.poll() is None:
         process.terminate()
         try:
@@ -72,6 +104,11 @@ def end(process):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait(timeout=5)
+    try:
+        # the group's id stays taken while one of its processes lives, so this reaches no other
+        os.killpg(process.pid, signal.SIGKILL)
+    except (ProcessLookupError, PermissionError):
+        pass
     _live.discard(process)
 
 
@@ -79,6 +116,7 @@ def end(process):
 def _end_all():
     for process in list(_live):
         end(process)
+    end_adopted()
 
 
 def _terminated(signum, _frame):
@@ -145,6 +183,7 @@ class ProcessSession:
         for process in reversed(self.processes):
             end(process)
         self.processes.clear()
+        end_adopted()
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def spawn_logged(self, argv, log_name, **kwargs):
