@@ -54,8 +54,8 @@ class AccessibleSession(window_e2e.Session):
             self.env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(self, self.env)
             self._start([A11Y_BUS_LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher")
             self._mark_screen_reader()
-        except BaseException:
-            self.print_logs()
+        except BaseException as failure:
+            self.keep_logs(failure)
             self.close()
             raise
 
@@ -114,8 +114,8 @@ class ScreenReaderSession(AccessibleSession):
         try:
             self._start_speech_dispatcher()
             self._start_orca()
-        except BaseException:
-            self.print_logs()
+        except BaseException as failure:
+            self.keep_logs(failure)
             self.close()
             raise
 

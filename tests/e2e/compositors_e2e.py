@@ -72,8 +72,8 @@ class NestedSession(ProcessSession):
             self.env["WAYLAND_DISPLAY"] = wait_until(f"{name}'s Wayland socket", socket)
             self.output_window = wait_until(f"{name}'s window on the X server", self._output_window)
             self.x("xdotool", "windowfocus", "--sync", str(self.output_window))
-        except BaseException:
-            self.print_logs()
+        except BaseException as failure:
+            self.keep_logs(failure)
             self.close()
             raise
 

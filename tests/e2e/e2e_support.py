@@ -9,10 +9,12 @@ import select
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 from pathlib import Path
+
+LOG_DIR = os.environ.get("PWGEN_E2E_LOGS")  # where a failed test's logs are kept
+KEPT_SUFFIXES = {".log", ".png", ".ppm", ".ini", ".conf", ".reg", ".txt"}
 
 WAIT = 30.0  # seconds: the most that any one thing may take to happen, on a loaded machine too
 
@@ -160,20 +162,22 @@ class ProcessSession:
     def __enter__(self):
         return self
 
-    def __exit__(self, exc_type, *_):
+    def __exit__(self, exc_type, failure, _traceback):
         if exc_type is not None:
-            self.print_logs()
+            self.keep_logs(failure)
         self.close()
 
-    def log_heading(self, log):
-        return log.name
-
-    def print_logs(self):
-        """What the session's processes said, for a failed test's report."""
-        for log in sorted(self.dir.glob("*.log")):
-            text = log.read_text(errors="replace").strip()
-            if text:
-                print(f"--- {self.log_heading(log)} ---\n{text[-3000:]}", file=sys.stderr)
+    def keep_logs(self, failure):
+        """Keeps what the session's processes said (and its pictures and files) for a failed
+        test's report, in a folder of the build's (PWGEN_E2E_LOGS) or else a temporary one,
+        and names that folder below the failure: the logs are too long for the test's output."""
+        target = Path(LOG_DIR) / self.dir.name if LOG_DIR else Path(tempfile.mkdtemp(prefix="pwgen-logs-"))
+        for path in self.dir.rglob("*"):
+            if path.suffix in KEPT_SUFFIXES and path.is_file() and not path.is_symlink():
+                copy = target / path.relative_to(self.dir)
+                copy.parent.mkdir(parents=True, exist_ok=True)
+                shutil.copyfile(path, copy)
+        failure.add_note(f"the session's logs: {target}")
 
     def program_log(self):
         path = self.dir / "program.log"

@@ -56,8 +56,8 @@ class WaylandSession(ProcessSession):
             self._start_compositor()
             # a keyboard on the seat, so that the window can get the input focus
             self._start(["wtype", "-s", str(SESSION_LENGTH_MS), "-k", "Shift_L"], "keyboard")
-        except BaseException:
-            self.print_logs()
+        except BaseException as failure:
+            self.keep_logs(failure)
             self.close()
             raise
 

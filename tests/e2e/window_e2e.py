@@ -70,12 +70,10 @@ class Session(ProcessSession):
                 ready = self.dir / "openbox-ready"
                 self._start(["openbox", "--sm-disable", "--startup", f"touch {shlex.quote(str(ready))}"], "openbox")
                 wait_until("openbox to start", ready.exists)
-        except BaseException:
+        except BaseException as failure:
+            self.keep_logs(failure)
             self.close()
             raise
-
-    def log_heading(self, log):
-        return f"{log.name} (display {self.env.get('DISPLAY')})"
 
     def _start(self, argv, log_name, **kwargs):
         return self.spawn_logged(argv, log_name, env=self.env, **kwargs)
