@@ -19,8 +19,8 @@ import subprocess
 import sys
 import unittest
 
-from e2e_support import (DEFAULTS, WAIT, Pixels, ProcessSession, dwords, end, password_pattern, read_store,
-                         start_session_bus, start_xvfb, store_file, wait_until)
+from e2e_support import (DEFAULTS, WAIT, Pixels, ProcessSession, answered_after_presses, dwords,
+                         password_pattern, read_store, start_session_bus, start_xvfb, store_file, wait_until)
 
 PROGRAM = None
 SCREEN = (1024, 768)  # the compositor's own screen: its window on the X server
@@ -28,7 +28,6 @@ SCREEN = (1024, 768)  # the compositor's own screen: its window on the X server
 # the compositor: weston moves its pointer by the X pointer's motions and learns where
 # the X pointer is only when it enters weston's window (see NestedSession.click).
 X_SCREEN = (SCREEN[0], SCREEN[1] + 32)
-COPY_ATTEMPTS = 3  # wl-copy's tries to get a copy past the compositor
 
 
 def selection_answered(log):
@@ -98,8 +97,26 @@ class NestedSession(ProcessSession):
         self.x("xdotool", "key", "--delay", "60", *keys)
 
     def clipboard(self):
+        since = len(self.program_log())
         result = self.x("wl-paste", "--no-newline", check=False)
+        self.wait_focus_back(since, "wl-paste")
         return result.stdout if result.returncode == 0 else None
+
+    def data_control(self):
+        """Whether the compositor offers the data-control protocol (KWin): then wl-copy and
+        wl-paste need no focus."""
+        return re.search(r'global\(\d+, "(?:zwlr|ext)_data_control_manager_v1"', self.program_log()) is not None
+
+    def wait_focus_back(self, since, client):
+        """Without data-control a clipboard client takes the keyboard focus from the window for a
+        moment (a small window of its own): waits until the program, in what it heard after the
+        first `since` characters of its log, has lost the focus and got it back, so that no key
+        typed next goes to the client's window or to none."""
+        if self.data_control():
+            return
+        wait_until(f"the window to get the keyboard focus back from {client}",
+                   lambda: re.search(r"wl_keyboard@\d+\.leave\(.*wl_keyboard@\d+\.enter\(",
+                                     self.program_log()[since:], re.S))
 
     def wait_clipboard(self, what, accept):
         return wait_until(what, self.clipboard, lambda text: text is not None and accept(text))
@@ -110,22 +127,19 @@ class NestedSession(ProcessSession):
         Where the compositor offers no data-control protocol (mutter, weston), wl-copy
         copies from a small window of its own once that has the keyboard focus, and
         every wl-paste takes the focus the same way: no wl-paste runs until the
-        compositor has answered wl-copy's request. One the compositor refused (the
-        focus had moved on) is made again by a new wl-copy."""
-        for attempt in range(COPY_ATTEMPTS):
-            log_name = f"wl-copy-{attempt}"
-            copier = self.spawn_logged(["wl-copy", "--foreground", text], log_name,
-                                       env={**self.env, "WAYLAND_DEBUG": "1"})
+        compositor has answered wl-copy's request and the window has the focus back."""
+        since = len(self.program_log())
+        copier = self.spawn_logged(["wl-copy", "--foreground", text], "wl-copy", env={**self.env, "WAYLAND_DEBUG": "1"})
 
-            def answered():
-                if copier.poll() is not None:
-                    raise AssertionError(f"wl-copy ended with {copier.returncode}")
-                return selection_answered((self.dir / f"{log_name}.log").read_text(errors="replace"))
-            wait_until("the compositor's answer to wl-copy's selection", answered)
-            if self.clipboard() == text:
-                return
-            end(copier)
-        raise AssertionError(f"the compositor refused {COPY_ATTEMPTS} copies of wl-copy's")
+        def answered():
+            if copier.poll() is not None:
+                raise AssertionError(f"wl-copy ended with {copier.returncode}")
+            return selection_answered((self.dir / "wl-copy.log").read_text(errors="replace"))
+        wait_until("the compositor's answer to wl-copy's selection", answered)
+        self.wait_focus_back(since, "wl-copy")
+        copied = self.clipboard()
+        if copied != text:
+            raise AssertionError(f"the compositor took wl-copy's request but the clipboard holds {copied!r}")
 
     def start_program(self):
         program = self.spawn_logged([PROGRAM], "program",
@@ -139,9 +153,16 @@ class NestedSession(ProcessSession):
         return bool(events) and events[-1] == "enter"
 
     def type_keys(self, *keys):
-        """Keys for the window, once it has the focus back from wl-paste, which takes it for a moment."""
+        """Keys for the window, which has the keyboard focus."""
         wait_until("the window to have the keyboard focus", self.has_focus)
         self.key(*keys)
+
+    def wait_presses_handled(self, presses, since):
+        """Waits until the program has heard this many key presses after the first `since`
+        characters of its log, has handled those before the last, and the compositor has taken
+        in what it asked for then."""
+        wait_until(f"the program to handle {presses} key presses and the compositor to answer",
+                   lambda: answered_after_presses(self.program_log()[since:], presses))
 
     def focus_entries(self):
         return len(re.findall(r"wl_keyboard@\d+\.enter\(", self.program_log()))
@@ -261,8 +282,10 @@ class CompositorTests:
         with type(self).session() as s:
             program = s.start_program()
             s.own_clipboard("von einem anderen")
-            s.type_keys("shift")
-            s.type_keys("Tab")  # a second press and its handling, to be sure the first one's is through
+            since = len(s.program_log())
+            s.type_keys("shift", "Tab")
+            # what the program did at the first press reached the compositor before its answer after the Tab
+            s.wait_presses_handled(2, since)
             self.assertEqual(s.clipboard(), "von einem anderen")
             self.close(s, program)
 

@@ -139,6 +139,11 @@ def exit_status(code):
     return f"exit code {code}"
 
 
+def last_lines(text, count=5):
+    """The end of a long log, for a failure's few lines (the whole log is kept beside)."""
+    return "\n".join(text.strip().splitlines()[-count:])
+
+
 def wait_until(what, probe, accept=bool, timeout=WAIT, interval=0.05):
     """Polls probe() until accept() takes its value, which it returns; fails after timeout."""
     deadline = time.monotonic() + timeout
@@ -238,6 +243,24 @@ def start_session_bus(session, env):
     if not address:
         raise RuntimeError("the session bus gave no address")
     return address
+
+
+# --- a Wayland client's traffic (WAYLAND_DEBUG) ------------------------------
+
+def answered_after_presses(log, presses):
+    """Whether a client's Wayland traffic shows this many key presses, and after the last of them a
+    round trip or frame callback that the client asked for and the compositor answered. The client
+    handles its events in order and the compositor its requests: by then the client has handled
+    the presses before the last, and the compositor has taken in what the client asked for then.
+    (Key codes say little: each virtual keyboard of wtype's brings a key map of its own.)"""
+    pressed = list(re.finditer(r"wl_keyboard@\d+\.key\(\d+, \d+, \d+, 1\)", log))
+    if len(pressed) < presses:
+        return False
+    after = log[pressed[presses - 1].end():]
+    for request in re.finditer(r"-> wl_(?:surface@\d+\.frame|display@1\.sync)\(new id wl_callback@(\d+)\)", after):
+        if re.search(rf"wl_callback@{request[1]}\.done\(", after[request.end():]):
+            return True
+    return False
 
 
 # --- the store ------------------------------------------------------------

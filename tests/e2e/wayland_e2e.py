@@ -26,8 +26,8 @@ import sys
 import unittest
 from pathlib import Path
 
-from e2e_support import (DEFAULTS, MAIN_TITLE, WAIT, ProcessSession, dwords, password_pattern, read_store, store_file,
-                         wait_until)
+from e2e_support import (DEFAULTS, MAIN_TITLE, WAIT, ProcessSession, answered_after_presses, dwords,
+                         password_pattern, read_store, store_file, wait_until)
 
 PROGRAM = None
 OUTPUT_DIR = None
@@ -173,7 +173,9 @@ class WaylandSession(ProcessSession):
 
     # the program
     def start_program(self):
-        process = self._start([str(self.program)], "program", extra_env={"QT_QPA_PLATFORM": "wayland"})
+        # its Wayland traffic tells when it has handled a key (see wait_presses_handled)
+        process = self._start([str(self.program)], "program", extra_env={"QT_QPA_PLATFORM": "wayland",
+                                                                          "WAYLAND_DEBUG": "1"})
         window = wait_until("the window, focused", self.window, lambda w: w is not None and w.get("focused"))
         if window.get("name") != MAIN_TITLE or window.get("type") != "floating_con":
             raise AssertionError(f"unexpected window: {window.get('name')!r}, {window.get('type')!r}")
@@ -190,14 +192,20 @@ class WaylandSession(ProcessSession):
     def read_store(self):
         return read_store(self.config_home)
 
+    def wait_presses_handled(self, presses, since):
+        """Waits until the program has heard this many key presses after the first `since`
+        characters of its log, has handled those before the last, and the compositor has taken
+        in what it asked for then."""
+        wait_until(f"the program to handle {presses} key presses and the compositor to answer",
+                   lambda: answered_after_presses(self.program_log()[since:], presses))
+
 
 class WaylandTestCase(unittest.TestCase):
     maxDiff = None
 
     def close(self, session, program):
         code = session.close_window(program)
-        self.assertEqual(code, 0, "exit code after the compositor's close; the program said:\n"
-                         + session.program_log())
+        self.assertEqual(code, 0, "exit code after the compositor's close (the program's log is kept)")
 
 
 class WaylandClipboard(WaylandTestCase):
@@ -234,8 +242,11 @@ class WaylandClipboard(WaylandTestCase):
             # and serves the text as a process of the session's until it ends
             s._start(["wl-copy", "--foreground", "von einem anderen"], "wl-copy")
             s.wait_clipboard("another client's copy on the clipboard", lambda t: t == "von einem anderen")
+            since = len(s.program_log())
             s.key("Shift_L")
-            s.key("Tab")  # a second press and its handling, to be sure the first one's is through
+            s.key("Tab")
+            # what the program did at the first press reached the compositor before its answer after the Tab
+            s.wait_presses_handled(2, since)
             self.assertEqual(s.clipboard(), "von einem anderen")
             self.close(s, program)
 

@@ -22,7 +22,8 @@ import unittest
 from pathlib import Path
 
 from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, Pixels, ProcessSession, dwords, end, exit_status,
-                         ink_contrast, password_pattern, read_store, start_xvfb, store_file, wait_until, write_store)
+                         ink_contrast, last_lines, password_pattern, read_store, start_xvfb, store_file, wait_until,
+                         write_store)
 
 PROGRAM = None
 OUTPUT_DIR = None
@@ -105,7 +106,7 @@ class Session(ProcessSession):
             windows = self.visible_windows(title)
             if not windows and program is not None and program.poll() is not None:
                 raise AssertionError(f"the program ended ({exit_status(program.returncode)}) without a window "
-                                     f"{title!r}; it said:\n{self.program_log()}")
+                                     f"{title!r}; its last words:\n{last_lines(self.program_log())}")
             return windows
 
         try:
@@ -269,7 +270,8 @@ class WindowTestCase(unittest.TestCase):
 
     def close(self, session, window, program):
         code = session.close_politely(window, program)
-        self.assertEqual(code, 0, "exit code after a polite close; the program said:\n" + session.program_log())
+        self.assertEqual(code, 0, "exit code after a polite close; the program's last words:\n"
+                         + last_lines(session.program_log()))
 
     def assertStored(self, session, values):
         self.assertEqual(session.read_store(), dwords(values))
