@@ -34,7 +34,7 @@ OUTPUT_DIR = None
 
 APP_ID = "passwortgenerator"
 SECRET_HINT = "x-kde-passwordManagerHint"
-SESSION_LENGTH_MS = 120_000  # the virtual keyboard's life: longer than any one session lasts
+SESSION_LENGTH_MS = 300_000  # the virtual keyboard's life: past the test's time limit (TIMEOUT in CMakeLists.txt)
 
 SWAY_CONFIG = """\
 output HEADLESS-1 resolution 1024x768 position 0 0
