@@ -20,7 +20,8 @@ import sys
 import unittest
 
 from e2e_support import (DEFAULTS, WAIT, Pixels, ProcessSession, answered_after_presses, dwords,
-                         password_pattern, read_store, start_session_bus, start_xvfb, store_file, wait_until)
+                         password_pattern, read_store, record_stacks, start_session_bus, start_xvfb, store_file,
+                         wait_until)
 
 PROGRAM = None
 SCREEN = (1024, 768)  # the compositor's own screen: its window on the X server
@@ -253,7 +254,9 @@ class CompositorTests:
         try:
             code = program.wait(timeout=WAIT)
         except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program still runs {WAIT:.0f} s after it was asked to close") from None
+            record_stacks(program, s.dir / "program-stacks.log")
+            raise AssertionError(f"the program still runs {WAIT:.0f} s after it was asked to close "
+                                 "(where it stands: program-stacks.log)") from None
         self.assertEqual(code, 0)
 
     def test_start_up_copy_after_the_first_key_and_the_save_at_close(self):

@@ -144,6 +144,16 @@ def last_lines(text, count=5):
     return "\n".join(text.strip().splitlines()[-count:])
 
 
+def record_stacks(process, path):
+    """Writes where each thread of a process that hangs stands (gdb) to path, for the kept logs."""
+    try:
+        result = subprocess.run(["gdb", "-p", str(process.pid), "-batch", "-ex", "thread apply all bt"],
+                                capture_output=True, text=True, timeout=WAIT)
+        path.write_text(result.stdout + result.stderr)
+    except (OSError, subprocess.TimeoutExpired) as failure:
+        path.write_text(f"no stacks: {failure}\n")
+
+
 def wait_until(what, probe, accept=bool, timeout=WAIT, interval=0.05):
     """Polls probe() until accept() takes its value, which it returns; fails after timeout."""
     deadline = time.monotonic() + timeout

@@ -27,7 +27,7 @@ import unittest
 from pathlib import Path
 
 from e2e_support import (DEFAULTS, MAIN_TITLE, WAIT, ProcessSession, answered_after_presses, dwords,
-                         password_pattern, read_store, store_file, wait_until)
+                         password_pattern, read_store, record_stacks, store_file, wait_until)
 
 PROGRAM = None
 OUTPUT_DIR = None
@@ -187,7 +187,9 @@ class WaylandSession(ProcessSession):
         try:
             return program.wait(timeout=WAIT)
         except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program still runs {WAIT:.0f} s after the close request") from None
+            record_stacks(program, self.dir / "program-stacks.log")
+            raise AssertionError(f"the program still runs {WAIT:.0f} s after the close request "
+                                 "(where it stands: program-stacks.log)") from None
 
     def read_store(self):
         return read_store(self.config_home)
