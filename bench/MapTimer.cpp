@@ -1,8 +1,9 @@
 // map-timer COMMAND [ARGS...]
-// Starts COMMAND on the X display and prints two numbers: the milliseconds from the
-// launch until its first top-level window is mapped, and the CPU milliseconds COMMAND
-// used until then (steadier than the first on a busy machine). Then it closes that
-// window as a user would (WM_DELETE_WINDOW) and waits for COMMAND to end.
+// Starts COMMAND on the X display and prints three numbers: the milliseconds from the
+// launch until its first top-level window is mapped, the CPU milliseconds COMMAND
+// used until then (steadier than the first on a busy machine), and COMMAND's peak
+// resident memory until then in KiB (VmHWM, which the load does not change). Then it
+// closes that window as a user would (WM_DELETE_WINDOW) and waits for COMMAND to end.
 // Meant for a bare Xvfb without a window manager, where a program's top-level
 // windows are the root's children.
 #include <X11/Xatom.h>
@@ -51,6 +52,21 @@ double cpuMilliseconds(pid_t pid)
     }
     ::closedir(dir);
     return double(total) / 1e6;
+}
+
+// The most memory the process has had resident so far, in KiB (VmHWM), or -1.
+long peakResidentKiB(pid_t pid)
+{
+    std::FILE *file = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!file)
+        return -1;
+    long kib = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, file))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1)
+            break;
+    std::fclose(file);
+    return kib;
 }
 
 void askToClose(Display *display, Window window)
@@ -113,7 +129,7 @@ int main(int argc, char *argv[])
             mapped = event.xmap.window;
     }
     const std::chrono::duration<double, std::milli> elapsed = Clock::now() - launched;
-    std::printf("%.2f %.2f\n", elapsed.count(), cpuMilliseconds(child));
+    std::printf("%.2f %.2f %ld\n", elapsed.count(), cpuMilliseconds(child), peakResidentKiB(child));
     std::fflush(stdout);
 
     askToClose(display, mapped);

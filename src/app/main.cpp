@@ -1,6 +1,7 @@
 #include "app/Tfmain.h"
 #include "platform/Fonts.h"
 #include "platform/Pictures.h"
+#include "platform/ProcessEnd.h"
 #include "platform/RunningMark.h"
 #include "platform/ToolkitTranslations.h"
 #include "security/CoreDumps.h"
@@ -32,5 +33,5 @@ int main(int argc, char *argv[])
 
     Tfmain fmain;
     fmain.show();
-    return app.exec();
+    return endOfProgram(app.exec());
 }

@@ -28,7 +28,7 @@ import unittest
 import warnings
 
 import window_e2e
-from e2e_support import MAIN_TITLE, WAIT, password_pattern, start_session_bus, wait_until
+from e2e_support import MAIN_TITLE, WAIT, last_lines, password_pattern, start_session_bus, wait_until
 
 A11Y_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
@@ -54,8 +54,8 @@ class AccessibleSession(window_e2e.Session):
             self.env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(self, self.env)
             self._start([A11Y_BUS_LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher")
             self._mark_screen_reader()
-        except BaseException:
-            self.print_logs()
+        except BaseException as failure:
+            self.keep_logs(failure)
             self.close()
             raise
 
@@ -114,8 +114,8 @@ class ScreenReaderSession(AccessibleSession):
         try:
             self._start_speech_dispatcher()
             self._start_orca()
-        except BaseException:
-            self.print_logs()
+        except BaseException as failure:
+            self.keep_logs(failure)
             self.close()
             raise
 
@@ -274,7 +274,7 @@ class Accessibility(unittest.TestCase):
             s.wait_selection("the result field's password on the clipboard", lambda t: t == password)
 
             code = s.close_politely(window, program)
-            self.assertEqual(code, 0, s.program_log())
+            self.assertEqual(code, 0, "exit code; the program's last words:\n" + last_lines(s.program_log()))
 
 
 class ScreenReader(unittest.TestCase):
@@ -339,7 +339,7 @@ class ScreenReader(unittest.TestCase):
             reads_whole(made, mark)
 
             code = s.close_politely(window, program)
-            self.assertEqual(code, 0, s.program_log())
+            self.assertEqual(code, 0, "exit code; the program's last words:\n" + last_lines(s.program_log()))
 
 
 def main():

@@ -19,12 +19,16 @@ import subprocess
 import sys
 import unittest
 
-from e2e_support import (DEFAULTS, WAIT, Pixels, ProcessSession, dwords, end, password_pattern, read_store,
-                         start_session_bus, start_xvfb, store_file, wait_until)
+from e2e_support import (DEFAULTS, WAIT, Pixels, ProcessSession, answered_after_presses, dwords,
+                         password_pattern, read_store, record_stacks, start_session_bus, start_xvfb, store_file,
+                         wait_until)
 
 PROGRAM = None
-SCREEN = (1024, 768)
-COPY_ATTEMPTS = 3  # wl-copy's tries to get a copy past the compositor
+SCREEN = (1024, 768)  # the compositor's own screen: its window on the X server
+# Below that window, a strip of the X server's screen where the pointer is outside
+# the compositor: weston moves its pointer by the X pointer's motions and learns where
+# the X pointer is only when it enters weston's window (see NestedSession.click).
+X_SCREEN = (SCREEN[0], SCREEN[1] + 32)
 
 
 def selection_answered(log):
@@ -56,7 +60,7 @@ class NestedSession(ProcessSession):
             "LC_ALL": "C.UTF-8",
         }
         try:
-            self.env["DISPLAY"] = start_xvfb(self, SCREEN, self.env)
+            self.env["DISPLAY"] = start_xvfb(self, X_SCREEN, self.env)
             self.compositor = self.spawn_logged(compositor_argv(self), name, env=self.env)
 
             def socket():
@@ -68,8 +72,8 @@ class NestedSession(ProcessSession):
             self.env["WAYLAND_DISPLAY"] = wait_until(f"{name}'s Wayland socket", socket)
             self.output_window = wait_until(f"{name}'s window on the X server", self._output_window)
             self.x("xdotool", "windowfocus", "--sync", str(self.output_window))
-        except BaseException:
-            self.print_logs()
+        except BaseException as failure:
+            self.keep_logs(failure)
             self.close()
             raise
 
@@ -78,6 +82,11 @@ class NestedSession(ProcessSession):
         tree = self.x("xwininfo", "-root", "-children", check=False).stdout
         found = re.search(r"^\s+(0x[0-9a-f]+) \"", tree, re.M)
         return int(found[1], 16) if found else None
+
+    def output_origin(self):
+        """Where the compositor's window is on the X server's screen."""
+        info = self.x("xwininfo", "-id", str(self.output_window)).stdout
+        return tuple(int(re.search(rf"Absolute upper-left {axis}: +(-?\d+)", info)[1]) for axis in "XY")
 
     def x(self, *argv, check=True):
         result = subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=WAIT)
@@ -89,8 +98,26 @@ class NestedSession(ProcessSession):
         self.x("xdotool", "key", "--delay", "60", *keys)
 
     def clipboard(self):
+        since = len(self.program_log())
         result = self.x("wl-paste", "--no-newline", check=False)
+        self.wait_focus_back(since, "wl-paste")
         return result.stdout if result.returncode == 0 else None
+
+    def data_control(self):
+        """Whether the compositor offers the data-control protocol (KWin): then wl-copy and
+        wl-paste need no focus."""
+        return re.search(r'global\(\d+, "(?:zwlr|ext)_data_control_manager_v1"', self.program_log()) is not None
+
+    def wait_focus_back(self, since, client):
+        """Without data-control a clipboard client takes the keyboard focus from the window for a
+        moment (a small window of its own): waits until the program, in what it heard after the
+        first `since` characters of its log, has lost the focus and got it back, so that no key
+        typed next goes to the client's window or to none."""
+        if self.data_control():
+            return
+        wait_until(f"the window to get the keyboard focus back from {client}",
+                   lambda: re.search(r"wl_keyboard@\d+\.leave\(.*wl_keyboard@\d+\.enter\(",
+                                     self.program_log()[since:], re.S))
 
     def wait_clipboard(self, what, accept):
         return wait_until(what, self.clipboard, lambda text: text is not None and accept(text))
@@ -101,22 +128,19 @@ class NestedSession(ProcessSession):
         Where the compositor offers no data-control protocol (mutter, weston), wl-copy
         copies from a small window of its own once that has the keyboard focus, and
         every wl-paste takes the focus the same way: no wl-paste runs until the
-        compositor has answered wl-copy's request. One the compositor refused (the
-        focus had moved on) is made again by a new wl-copy."""
-        for attempt in range(COPY_ATTEMPTS):
-            log_name = f"wl-copy-{attempt}"
-            copier = self.spawn_logged(["wl-copy", "--foreground", text], log_name,
-                                       env={**self.env, "WAYLAND_DEBUG": "1"})
+        compositor has answered wl-copy's request and the window has the focus back."""
+        since = len(self.program_log())
+        copier = self.spawn_logged(["wl-copy", "--foreground", text], "wl-copy", env={**self.env, "WAYLAND_DEBUG": "1"})
 
-            def answered():
-                if copier.poll() is not None:
-                    raise AssertionError(f"wl-copy ended with {copier.returncode}")
-                return selection_answered((self.dir / f"{log_name}.log").read_text(errors="replace"))
-            wait_until("the compositor's answer to wl-copy's selection", answered)
-            if self.clipboard() == text:
-                return
-            end(copier)
-        raise AssertionError(f"the compositor refused {COPY_ATTEMPTS} copies of wl-copy's")
+        def answered():
+            if copier.poll() is not None:
+                raise AssertionError(f"wl-copy ended with {copier.returncode}")
+            return selection_answered((self.dir / "wl-copy.log").read_text(errors="replace"))
+        wait_until("the compositor's answer to wl-copy's selection", answered)
+        self.wait_focus_back(since, "wl-copy")
+        copied = self.clipboard()
+        if copied != text:
+            raise AssertionError(f"the compositor took wl-copy's request but the clipboard holds {copied!r}")
 
     def start_program(self):
         program = self.spawn_logged([PROGRAM], "program",
@@ -130,9 +154,16 @@ class NestedSession(ProcessSession):
         return bool(events) and events[-1] == "enter"
 
     def type_keys(self, *keys):
-        """Keys for the window, once it has the focus back from wl-paste, which takes it for a moment."""
+        """Keys for the window, which has the keyboard focus."""
         wait_until("the window to have the keyboard focus", self.has_focus)
         self.key(*keys)
+
+    def wait_presses_handled(self, presses, since):
+        """Waits until the program has heard this many key presses after the first `since`
+        characters of its log, has handled those before the last, and the compositor has taken
+        in what it asked for then."""
+        wait_until(f"the program to handle {presses} key presses and the compositor to answer",
+                   lambda: answered_after_presses(self.program_log()[since:], presses))
 
     def focus_entries(self):
         return len(re.findall(r"wl_keyboard@\d+\.enter\(", self.program_log()))
@@ -155,8 +186,8 @@ class NestedSession(ProcessSession):
         for, else None: the rows and columns of which more than half the window's width or height
         differs from the compositor's plain background (a pointer's sprite covers far fewer)."""
         size = self.window_size()
-        shot = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env, capture_output=True,
-                              timeout=WAIT, check=True).stdout
+        shot = subprocess.run(["import", "-window", str(self.output_window), "-depth", "8", "ppm:-"], env=self.env,
+                              capture_output=True, timeout=WAIT, check=True).stdout
         if size is None:
             return None
         pixels = Pixels(shot)
@@ -175,16 +206,23 @@ class NestedSession(ProcessSession):
         box = (columns[0], rows[0], columns[-1] + 1 - columns[0], rows[-1] + 1 - rows[0])
         return box if box[2:] == size else None
 
-    def pointer_position(self):
-        """Where the compositor last told the program the pointer was, in the window's own coordinates."""
+    def pointer_position(self, since=0):
+        """Where the compositor last told the program the pointer was, in the window's own coordinates,
+        in what the program heard after the first `since` characters of its log."""
         places = re.findall(r"wl_pointer@\d+\.(?:enter\(\d+, wl_surface@\d+|motion\(\d+), ([-\d.]+), ([-\d.]+)\)",
-                            self.program_log())
+                            self.program_log()[since:])
         return tuple(round(float(c)) for c in places[-1]) if places else None
 
     def click(self, box, x, y):
-        """A click at (x, y) of the window at box, once the program has heard that the pointer is there."""
-        self.x("xdotool", "mousemove", str(box[0] + x), str(box[1] + y))
-        wait_until(f"the pointer at {x}, {y} in the window", self.pointer_position, lambda p: p == (x, y))
+        """A click at (x, y) of the window at box (on the compositor's screen), once the program has
+        heard that the pointer is there. The pointer comes into the compositor's window from the
+        strip below it, so that the compositor takes the X pointer's place as its own."""
+        left, top = self.output_origin()
+        since = len(self.program_log())
+        self.x("xdotool", "mousemove", str(left + SCREEN[0] // 2), str(top + (SCREEN[1] + X_SCREEN[1]) // 2))
+        self.x("xdotool", "mousemove", str(left + box[0] + x), str(top + box[1] + y))
+        wait_until(f"the pointer at {x}, {y} in the window", lambda: self.pointer_position(since),
+                   lambda p: p == (x, y))
         self.x("xdotool", "click", "1")
 
     def selections_per_serial(self):
@@ -194,8 +232,12 @@ class NestedSession(ProcessSession):
 
 
 def mutter():
-    # mutter wants a session bus, and ends with it
-    return NestedSession("mutter", lambda _: ["dbus-run-session", "--", "mutter", "--nested", "--wayland", "--no-x11"])
+    def argv(session):
+        # mutter wants a session bus: one of the session's own, ended by its id with
+        # the session (a dbus-run-session, ended so, leaves its bus behind)
+        bus = start_session_bus(session, session.env)
+        return ["env", f"DBUS_SESSION_BUS_ADDRESS={bus}", "mutter", "--nested", "--wayland", "--no-x11"]
+    return NestedSession("mutter", argv)
 
 
 class CompositorTests:
@@ -212,7 +254,9 @@ class CompositorTests:
         try:
             code = program.wait(timeout=WAIT)
         except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program still runs {WAIT:.0f} s after it was asked to close") from None
+            record_stacks(program, s.dir / "program-stacks.log")
+            raise AssertionError(f"the program still runs {WAIT:.0f} s after it was asked to close "
+                                 "(where it stands: program-stacks.log)") from None
         self.assertEqual(code, 0)
 
     def test_start_up_copy_after_the_first_key_and_the_save_at_close(self):
@@ -241,8 +285,10 @@ class CompositorTests:
         with type(self).session() as s:
             program = s.start_program()
             s.own_clipboard("von einem anderen")
-            s.type_keys("shift")
-            s.type_keys("Tab")  # a second press and its handling, to be sure the first one's is through
+            since = len(s.program_log())
+            s.type_keys("shift", "Tab")
+            # what the program did at the first press reached the compositor before its answer after the Tab
+            s.wait_presses_handled(2, since)
             self.assertEqual(s.clipboard(), "von einem anderen")
             self.close(s, program)
 

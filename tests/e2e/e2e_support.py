@@ -9,10 +9,12 @@ import select
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 from pathlib import Path
+
+LOG_DIR = os.environ.get("PWGEN_E2E_LOGS")  # where a failed test's logs are kept
+KEPT_SUFFIXES = {".log", ".png", ".ppm", ".ini", ".conf", ".reg", ".txt"}
 
 WAIT = 30.0  # seconds: the most that any one thing may take to happen, on a loaded machine too
 
@@ -50,6 +52,37 @@ except (OSError, AttributeError):
     _prctl = None
 
 
+# What the suite's processes start and leave behind comes to this process, not to
+# init, so that a session's close can end it and collect it (init here may not).
+PR_SET_CHILD_SUBREAPER = 36
+if _prctl is not None:
+    _prctl(PR_SET_CHILD_SUBREAPER, 1)
+
+
+def _adopted():
+    """The ids of this process's children that it did not start itself: what its processes left behind."""
+    started = {p.pid for p in _live}
+    children = []
+    for stat in Path("/proc").glob("[0-9]*/stat"):
+        try:
+            fields = stat.read_text().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        if int(fields[1]) == os.getpid() and int(stat.parent.name) not in started:
+            children.append(int(stat.parent.name))
+    return children
+
+
+def end_adopted():
+    """Ends and collects whatever the suite's processes left behind."""
+    for pid in _adopted():
+        try:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+        except (ProcessLookupError, ChildProcessError):
+            pass
+
+
 def _die_with_parent():
     # A test runner killed outright still takes its servers and the program along.
     if _prctl is not None:
@@ -64,7 +97,8 @@ def spawn(argv, **kwargs):
 
 
 def end(process):
-    """Ends a process that this suite started, by its id: politely, then for sure."""
+    """Ends a process that this suite started, by its id: politely, then for sure; and then
+    whatever it started and left behind in its process group (spawn gives each one its own)."""
     if process.poll() is None:
         process.terminate()
         try:
@@ -72,6 +106,11 @@ def end(process):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait(timeout=5)
+    try:
+        # the group's id stays taken while one of its processes lives, so this reaches no other
+        os.killpg(process.pid, signal.SIGKILL)
+    except (ProcessLookupError, PermissionError):
+        pass
     _live.discard(process)
 
 
@@ -79,6 +118,7 @@ def end(process):
 def _end_all():
     for process in list(_live):
         end(process)
+    end_adopted()
 
 
 def _terminated(signum, _frame):
@@ -97,6 +137,21 @@ def exit_status(code):
         except ValueError:
             return f"signal {-code}"
     return f"exit code {code}"
+
+
+def last_lines(text, count=5):
+    """The end of a long log, for a failure's few lines (the whole log is kept beside)."""
+    return "\n".join(text.strip().splitlines()[-count:])
+
+
+def record_stacks(process, path):
+    """Writes where each thread of a process that hangs stands (gdb) to path, for the kept logs."""
+    try:
+        result = subprocess.run(["gdb", "-p", str(process.pid), "-batch", "-ex", "thread apply all bt"],
+                                capture_output=True, text=True, timeout=WAIT)
+        path.write_text(result.stdout + result.stderr)
+    except (OSError, subprocess.TimeoutExpired) as failure:
+        path.write_text(f"no stacks: {failure}\n")
 
 
 def wait_until(what, probe, accept=bool, timeout=WAIT, interval=0.05):
@@ -122,20 +177,22 @@ class ProcessSession:
     def __enter__(self):
         return self
 
-    def __exit__(self, exc_type, *_):
+    def __exit__(self, exc_type, failure, _traceback):
         if exc_type is not None:
-            self.print_logs()
+            self.keep_logs(failure)
         self.close()
 
-    def log_heading(self, log):
-        return log.name
-
-    def print_logs(self):
-        """What the session's processes said, for a failed test's report."""
-        for log in sorted(self.dir.glob("*.log")):
-            text = log.read_text(errors="replace").strip()
-            if text:
-                print(f"--- {self.log_heading(log)} ---\n{text[-3000:]}", file=sys.stderr)
+    def keep_logs(self, failure):
+        """Keeps what the session's processes said (and its pictures and files) for a failed
+        test's report, in a folder of the build's (PWGEN_E2E_LOGS) or else a temporary one,
+        and names that folder below the failure: the logs are too long for the test's output."""
+        target = Path(LOG_DIR) / self.dir.name if LOG_DIR else Path(tempfile.mkdtemp(prefix="pwgen-logs-"))
+        for path in self.dir.rglob("*"):
+            if path.suffix in KEPT_SUFFIXES and path.is_file() and not path.is_symlink():
+                copy = target / path.relative_to(self.dir)
+                copy.parent.mkdir(parents=True, exist_ok=True)
+                shutil.copyfile(path, copy)
+        failure.add_note(f"the session's logs: {target}")
 
     def program_log(self):
         path = self.dir / "program.log"
@@ -145,6 +202,7 @@ class ProcessSession:
         for process in reversed(self.processes):
             end(process)
         self.processes.clear()
+        end_adopted()
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def spawn_logged(self, argv, log_name, **kwargs):
@@ -195,6 +253,24 @@ def start_session_bus(session, env):
     if not address:
         raise RuntimeError("the session bus gave no address")
     return address
+
+
+# --- a Wayland client's traffic (WAYLAND_DEBUG) ------------------------------
+
+def answered_after_presses(log, presses):
+    """Whether a client's Wayland traffic shows this many key presses, and after the last of them a
+    round trip or frame callback that the client asked for and the compositor answered. The client
+    handles its events in order and the compositor its requests: by then the client has handled
+    the presses before the last, and the compositor has taken in what the client asked for then.
+    (Key codes say little: each virtual keyboard of wtype's brings a key map of its own.)"""
+    pressed = list(re.finditer(r"wl_keyboard@\d+\.key\(\d+, \d+, \d+, 1\)", log))
+    if len(pressed) < presses:
+        return False
+    after = log[pressed[presses - 1].end():]
+    for request in re.finditer(r"-> wl_(?:surface@\d+\.frame|display@1\.sync)\(new id wl_callback@(\d+)\)", after):
+        if re.search(rf"wl_callback@{request[1]}\.done\(", after[request.end():]):
+            return True
+    return False
 
 
 # --- the store ------------------------------------------------------------

@@ -26,15 +26,15 @@ import sys
 import unittest
 from pathlib import Path
 
-from e2e_support import (DEFAULTS, MAIN_TITLE, WAIT, ProcessSession, dwords, password_pattern, read_store, store_file,
-                         wait_until)
+from e2e_support import (DEFAULTS, MAIN_TITLE, WAIT, ProcessSession, answered_after_presses, dwords,
+                         password_pattern, read_store, record_stacks, store_file, wait_until)
 
 PROGRAM = None
 OUTPUT_DIR = None
 
 APP_ID = "de.korvel.passwortgenerator"
 SECRET_HINT = "x-kde-passwordManagerHint"
-SESSION_LENGTH_MS = 120_000  # the virtual keyboard's life: longer than any one session lasts
+SESSION_LENGTH_MS = 300_000  # the virtual keyboard's life: past the test's time limit (TIMEOUT in CMakeLists.txt)
 
 SWAY_CONFIG = """\
 output HEADLESS-1 resolution 1024x768 position 0 0
@@ -57,8 +57,8 @@ class WaylandSession(ProcessSession):
             self._start_compositor()
             # a keyboard on the seat, so that the window can get the input focus
             self._start(["wtype", "-s", str(SESSION_LENGTH_MS), "-k", "Shift_L"], "keyboard")
-        except BaseException:
-            self.print_logs()
+        except BaseException as failure:
+            self.keep_logs(failure)
             self.close()
             raise
 
@@ -179,7 +179,9 @@ class WaylandSession(ProcessSession):
 
     # the program
     def start_program(self):
-        process = self._start([str(self.program)], "program", extra_env={"QT_QPA_PLATFORM": "wayland"})
+        # its Wayland traffic tells when it has handled a key (see wait_presses_handled)
+        process = self._start([str(self.program)], "program", extra_env={"QT_QPA_PLATFORM": "wayland",
+                                                                          "WAYLAND_DEBUG": "1"})
         window = wait_until("the window, focused", self.window, lambda w: w is not None and w.get("focused"))
         if window.get("name") != MAIN_TITLE or window.get("type") != "floating_con":
             raise AssertionError(f"unexpected window: {window.get('name')!r}, {window.get('type')!r}")
@@ -191,10 +193,19 @@ class WaylandSession(ProcessSession):
         try:
             return program.wait(timeout=WAIT)
         except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program still runs {WAIT:.0f} s after the close request") from None
+            record_stacks(program, self.dir / "program-stacks.log")
+            raise AssertionError(f"the program still runs {WAIT:.0f} s after the close request "
+                                 "(where it stands: program-stacks.log)") from None
 
     def read_store(self):
         return read_store(self.config_home)
+
+    def wait_presses_handled(self, presses, since):
+        """Waits until the program has heard this many key presses after the first `since`
+        characters of its log, has handled those before the last, and the compositor has taken
+        in what it asked for then."""
+        wait_until(f"the program to handle {presses} key presses and the compositor to answer",
+                   lambda: answered_after_presses(self.program_log()[since:], presses))
 
 
 class WaylandTestCase(unittest.TestCase):
@@ -202,8 +213,7 @@ class WaylandTestCase(unittest.TestCase):
 
     def close(self, session, program):
         code = session.close_window(program)
-        self.assertEqual(code, 0, "exit code after the compositor's close; the program said:\n"
-                         + session.program_log())
+        self.assertEqual(code, 0, "exit code after the compositor's close (the program's log is kept)")
 
 
 class WaylandClipboard(WaylandTestCase):
@@ -240,8 +250,11 @@ class WaylandClipboard(WaylandTestCase):
             # and serves the text as a process of the session's until it ends
             s._start(["wl-copy", "--foreground", "von einem anderen"], "wl-copy")
             s.wait_clipboard("another client's copy on the clipboard", lambda t: t == "von einem anderen")
+            since = len(s.program_log())
             s.key("Shift_L")
-            s.key("Tab")  # a second press and its handling, to be sure the first one's is through
+            s.key("Tab")
+            # what the program did at the first press reached the compositor before its answer after the Tab
+            s.wait_presses_handled(2, since)
             self.assertEqual(s.clipboard(), "von einem anderen")
             self.close(s, program)
 

@@ -23,7 +23,8 @@ import unittest
 from pathlib import Path
 
 from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, Pixels, ProcessSession, dwords, end, exit_status,
-                         ink_contrast, password_pattern, read_store, start_xvfb, store_file, wait_until, write_store)
+                         ink_contrast, last_lines, password_pattern, read_store, start_xvfb, store_file, wait_until,
+                         write_store)
 
 PROGRAM = None
 OUTPUT_DIR = None
@@ -71,12 +72,10 @@ class Session(ProcessSession):
                 ready = self.dir / "openbox-ready"
                 self._start(["openbox", "--sm-disable", "--startup", f"touch {shlex.quote(str(ready))}"], "openbox")
                 wait_until("openbox to start", ready.exists)
-        except BaseException:
+        except BaseException as failure:
+            self.keep_logs(failure)
             self.close()
             raise
-
-    def log_heading(self, log):
-        return f"{log.name} (display {self.env.get('DISPLAY')})"
 
     def _start(self, argv, log_name, **kwargs):
         return self.spawn_logged(argv, log_name, env=self.env, **kwargs)
@@ -108,7 +107,7 @@ class Session(ProcessSession):
             windows = self.visible_windows(title)
             if not windows and program is not None and program.poll() is not None:
                 raise AssertionError(f"the program ended ({exit_status(program.returncode)}) without a window "
-                                     f"{title!r}; it said:\n{self.program_log()}")
+                                     f"{title!r}; its last words:\n{last_lines(self.program_log())}")
             return windows
 
         try:
@@ -272,7 +271,8 @@ class WindowTestCase(unittest.TestCase):
 
     def close(self, session, window, program):
         code = session.close_politely(window, program)
-        self.assertEqual(code, 0, "exit code after a polite close; the program said:\n" + session.program_log())
+        self.assertEqual(code, 0, "exit code after a polite close; the program's last words:\n"
+                         + last_lines(session.program_log()))
 
     def assertStored(self, session, values):
         self.assertEqual(session.read_store(), dwords(values))

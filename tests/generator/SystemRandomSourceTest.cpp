@@ -296,6 +296,7 @@ TEST_P(KernelDraws, SpreadEvenlyBelowTheBound)
     EXPECT_LT(statistic, bound) << "chi-square over " << n << " values";
 }
 
-INSTANTIATE_TEST_SUITE_P(Bounds, KernelDraws, testing::Values(2, 6, 7, 9, 22, 300));
+INSTANTIATE_TEST_SUITE_P(Bounds, KernelDraws, testing::Values(2, 6, 7, 9, 22, 300),
+                         [](const testing::TestParamInfo<int> &info) { return "Below" + std::to_string(info.param); });
 
 } // namespace

@@ -6,6 +6,7 @@ using namespace Qt::StringLiterals;
 
 struct RootCase
 {
+    const char *name;
     const char *place;
     bool valid;
     const char *keyBelow; // where "\Software\Korvel\vostraline" lies below HKEY_CURRENT_USER
@@ -31,14 +32,15 @@ TEST_P(RegistryRootTest, PlacesTheKeyBelowTheCurrentUser)
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, RegistryRootTest, ::testing::Values(
-    RootCase{"HKEY_CURRENT_USER", true, "Software\\Korvel\\vostraline"},
-    RootCase{"hkey_current_user\\", true, "Software\\Korvel\\vostraline"},
-    RootCase{"HKEY_CURRENT_USER\\Software\\Tests\\7", true, "Software\\Tests\\7\\Software\\Korvel\\vostraline"},
-    RootCase{"HKEY_CURRENT_USER\\\\Software\\\\Tests\\", true, "Software\\Tests\\Software\\Korvel\\vostraline"},
-    RootCase{"HKEY_LOCAL_MACHINE", false, ""},
-    RootCase{"HKEY_CURRENT_USERS", false, ""},
-    RootCase{"", false, ""},
-    RootCase{"/home/anna/.config/Korvel/vostraline.reg", false, ""}));
+    RootCase{"CurrentUser", "HKEY_CURRENT_USER", true, "Software\\Korvel\\vostraline"},
+    RootCase{"LowerCaseWithSeparator", "hkey_current_user\\", true, "Software\\Korvel\\vostraline"},
+    RootCase{"KeyBelowTheUser", "HKEY_CURRENT_USER\\Software\\Tests\\7", true, "Software\\Tests\\7\\Software\\Korvel\\vostraline"},
+    RootCase{"DoubledSeparators", "HKEY_CURRENT_USER\\\\Software\\\\Tests\\", true, "Software\\Tests\\Software\\Korvel\\vostraline"},
+    RootCase{"LocalMachine", "HKEY_LOCAL_MACHINE", false, ""},
+    RootCase{"MisspeltUser", "HKEY_CURRENT_USERS", false, ""},
+    RootCase{"Empty", "", false, ""},
+    RootCase{"FilePath", "/home/anna/.config/Korvel/vostraline.reg", false, ""}),
+    [](const ::testing::TestParamInfo<RootCase> &info) { return std::string(info.param.name); });
 
 TEST(RegistryRootPathTest, TheRootItselfAndDoubledSeparators)
 {

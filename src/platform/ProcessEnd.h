@@ -1,0 +1,5 @@
+#pragma once
+
+// What main returns once the event loop has ended: on Wayland the process ends
+// right there, before Qt tears its platform down.
+int endOfProgram(int exitCode);
