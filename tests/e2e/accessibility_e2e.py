@@ -134,8 +134,14 @@ class ScreenReaderSession(AccessibleSession):
     def _start_orca(self):
         prefs = self.dir / "orca-prefs"
         prefs.mkdir()
-        # No braille display here: looking for one at every change slows Orca down.
-        self._start(["orca", "--user-prefs", str(prefs), "--disable", "braille"], "orca")
+        # Orca refuses to start while any process of the user's is named orca (pgrep), as
+        # another test's may be on a shared machine: in a process namespace of its own it
+        # sees only itself. No braille display here: looking for one at every change slows
+        # Orca down.
+        isolated = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+        if os.geteuid() != 0:
+            isolated[1:1] = ["--user", "--map-root-user"]
+        self._start(isolated + ["orca", "--user-prefs", str(prefs), "--disable", "braille"], "orca")
         # Orca greets as it starts, once its speech works and it listens for events.
         wait_until("Orca's first words", self.utterances)
 
