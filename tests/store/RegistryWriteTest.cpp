@@ -31,6 +31,33 @@ std::string writeFailure(Registry &registry, qint32 value)
     }
 }
 
+// A file size limit for as long as it lives: a write past it fails as on a full disk,
+// for root too, and without the signal that would end the test.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qsizetype bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_old;
+        small.rlim_cur = rlim_t(bytes);
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+            ADD_FAILURE() << "setrlimit(RLIMIT_FSIZE) failed";
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 // A file with other keys and values of every form around the program's values.
 const QByteArray RichFile =
     "Windows Registry Editor Version 5.00\n\n"
@@ -202,20 +229,13 @@ TEST_F(RegistryWriteTest, LockHeldElsewhereFailsTheWriteInBoundedTime)
 
 TEST_F(RegistryWriteTest, FullDiskKeepsTheOldFile)
 {
-    // A file size limit fails the write as a full disk does, for root too.
     Registry registry(path());
     ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = rlim_t(original.size() / 2);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-
-    const std::string failure = writeFailure(registry, 123456);
-
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    std::string failure;
+    {
+        const FileSizeLimit limit(original.size() / 2);
+        failure = writeFailure(registry, 123456);
+    }
     EXPECT_EQ(failure, SetLaenge);
     EXPECT_EQ(fileBytes(), original);
     EXPECT_EQ(entries(), QStringList{u"vostraline.reg"_s});
@@ -344,19 +364,12 @@ TEST_F(RegistryWriteTest, BatchWritesAreReadBackBeforeTheCommit)
 
 TEST_F(RegistryWriteTest, FailedCommitStoresNothingAndFailsTheFirstValue)
 {
-    // A file size limit fails the replace as a full disk does, for root too.
     Registry registry(path());
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = rlim_t(original.size() / 2);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-
-    const std::string failure = batchFailure(registry, 9);
-
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    std::string failure;
+    {
+        const FileSizeLimit limit(original.size() / 2);
+        failure = batchFailure(registry, 9);
+    }
     EXPECT_EQ(failure, SetLaenge);
     EXPECT_EQ(fileBytes(), original);
     EXPECT_EQ(entries(), QStringList{u"vostraline.reg"_s});
