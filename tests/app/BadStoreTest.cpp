@@ -131,8 +131,8 @@ private slots:
             << QStringList() << QList<int>{12, 2, 1} << AfterClose::Saved
             << "[HKEY_CURRENT_USER\\Software\\Andere]\n\"Name\"=\"a" + QByteArray(1, '\0') + "b\"\n\"Weiter\"=dword:00000001\n";
         QTest::newRow("a Latin-1 byte in another value")
-            << Store::File << Header + TwelveTwoOne + "\"Gr\xf6\xdfe\"=dword:00000001\n" << QStringList()
-            << QList<int>{12, 2, 1} << AfterClose::Saved << QByteArray("\"Gr\xf6\xdfe\"=dword:00000001\n");
+            << Store::File << Header + TwelveTwoOne + "\"Gr\xf6\xdf" "e\"=dword:00000001\n" << QStringList()
+            << QList<int>{12, 2, 1} << AfterClose::Saved << QByteArray("\"Gr\xf6\xdf" "e\"=dword:00000001\n");
         QTest::newRow("the key without values")
             << Store::File << Header << QStringList{getFailed("Laenge")} << initial << AfterClose::Saved << QByteArray();
         QTest::newRow("binary junk") << Store::File << junk(4096) << lost << initial << AfterClose::SetAside << QByteArray();
