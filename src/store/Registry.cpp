@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -121,11 +122,11 @@ public:
     // A value written in the batch and not yet committed.
     const RegistryValue *pendingValue(const QString &name) const
     {
-        for (auto it = pendingValues.crbegin(); it != pendingValues.crend(); ++it) {
-            if (RegistryDocument::sameName(it->first, key) && RegistryDocument::sameName(it->second.name, name))
-                return &it->second;
-        }
-        return nullptr;
+        // The latest write of the name counts.
+        const auto found = std::find_if(pendingValues.crbegin(), pendingValues.crend(), [&](const auto &pending) {
+            return RegistryDocument::sameName(pending.first, key) && RegistryDocument::sameName(pending.second.name, name);
+        });
+        return found == pendingValues.crend() ? nullptr : &found->second;
     }
 
     RegistryStoreFile file;
