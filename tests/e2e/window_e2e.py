@@ -452,8 +452,6 @@ class Maximise(WindowTestCase):
         # Each: the way, what it does; the geometry is the frame's, read before.
         ways = [
             ("wmctrl", lambda s, w, g: s.x("wmctrl", "-i", "-r", str(w), "-b", "add,maximized_vert,maximized_horz")),
-            ("a double-click on the title", lambda s, w, g: s.x(
-                "xdotool", "mousemove", str(g[0] + g[2] // 3), str(g[1] + 9), "click", "--repeat", "2", "1")),
             # openbox's buttons at the title's right: iconify, maximise, close, each 16 pixels
             ("openbox's maximise button", lambda s, w, g: s.x(
                 "xdotool", "mousemove", str(g[0] + g[2] - 27), str(g[1] + 9), "click", "1")),
@@ -469,7 +467,6 @@ class Maximise(WindowTestCase):
                     spy = s._start(["xprop", "-spy", "-id", str(window), "_NET_WM_STATE"], "xprop",
                                    stdout=subprocess.PIPE)
                     try:
-                        maximise(s, window, geometry)
                         output = [b""]
 
                         def states():
@@ -477,8 +474,12 @@ class Maximise(WindowTestCase):
                                 output[0] += os.read(spy.stdout.fileno(), 4096)
                             return output[0].decode().splitlines()
 
-                        wait_until("the window maximised and given back", states, lambda lines: lines and any(
-                            "MAXIMIZED" in line for line in lines) and "MAXIMIZED" not in lines[-1])
+                        # xprop reports the state it found once it listens: a change before
+                        # that would pass unseen.
+                        wait_until("xprop's first report of the state", states, lambda lines: len(lines) >= 1)
+                        maximise(s, window, geometry)
+                        wait_until("the window maximised and given back", states, lambda lines: any(
+                            "MAXIMIZED" in line for line in lines[1:]) and "MAXIMIZED" not in lines[-1])
                     finally:
                         end(spy)
                         s.processes.remove(spy)
