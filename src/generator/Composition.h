@@ -59,14 +59,15 @@ inline void checkBounds(const PasswordSettings &settings)
 // At most longestLength draws: length draws, or with no letters the digits and the special character.
 inline constexpr std::size_t mostDraws = CompositionBounds::longestLength;
 
-// The bound of each of a password's draws, in the order they are made: every
-// letter, every digit, then the special character. Returns how many there are.
-inline constexpr auto letterBounds = [] {
+// The letters' bounds, vowel and consonant in turn from the first letter on.
+constexpr std::array<int, CompositionBounds::longestLength> alternatingLetterBounds()
+{
     std::array<int, CompositionBounds::longestLength> bounds{};
     for (std::size_t i = 0; i < bounds.size(); ++i)
         bounds[i] = int(i % 2 == 0 ? vowelByDraw.size() : consonantByDraw.size());
     return bounds;
-}();
+}
+inline constexpr auto letterBounds = alternatingLetterBounds();
 
 // With no room left for letters there are none.
 inline std::size_t letterCount(const PasswordSettings &settings)
@@ -74,6 +75,8 @@ inline std::size_t letterCount(const PasswordSettings &settings)
     return static_cast<std::size_t>(std::max(settings.length - (settings.special ? 1 : 0) - settings.digits, 0));
 }
 
+// The bound of each of a password's draws, in the order they are made: every
+// letter, every digit, then the special character. Returns how many there are.
 inline std::size_t passwordBounds(const PasswordSettings &settings, int *bounds)
 {
     const std::size_t letters = letterCount(settings);
