@@ -307,7 +307,9 @@ class ScreenReader(unittest.TestCase):
                                        lambda u: re.fullmatch(rf"Passwort {text}\.?", u))
                 s.wait_said(f"the password {password} after the name", named + 1,
                             lambda u: re.match(re.escape(password) + r"\b", u))
-                cut = [u for u in s.utterances()[since:]
+                # Only what is said for the field: the travel there says ordinary words
+                # such as "im", which begin one password in about a hundred.
+                cut = [u for u in s.utterances()[named:]
                        for word in re.findall(r"[A-Za-z0-9!#*_%&$]+", u)
                        if word != password and password.startswith(word) and len(word) > 1]
                 self.assertEqual(cut, [], f"the password {password} read cut short")
