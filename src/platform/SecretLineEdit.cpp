@@ -79,7 +79,7 @@ void SecretLineEdit::markSelection()
     if (!clipboard->ownsSelection() || !hasSelectedText())
         return;
     const QMimeData *data = clipboard->mimeData(QClipboard::Selection);
-    if (!data || data->hasFormat(QStringLiteral("x-kde-passwordManagerHint")) || data->text() != selectedText())
+    if (!data || isSecretMimeData(*data) || data->text() != selectedText())
         return;
     clipboard->setMimeData(secretMimeData(selectedText()), QClipboard::Selection);
 }

@@ -5,11 +5,20 @@
 #include <QMimeData>
 #include <QString>
 
+namespace {
+const QString SecretHint = QStringLiteral("x-kde-passwordManagerHint");
+}
+
 QMimeData *secretMimeData(const QString &text)
 {
     auto *data = new QMimeData;
     data->setText(text);
-    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    data->setData(SecretHint, QByteArrayLiteral("secret"));
     keepOutOfClipboardHistory(data);
     return data;
+}
+
+bool isSecretMimeData(const QMimeData &data)
+{
+    return data.data(SecretHint) == "secret";
 }
