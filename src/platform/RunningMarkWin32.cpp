@@ -6,6 +6,6 @@ void markRunning()
 {
     // Only its existence counts: every instance opens it, none waits for it.
     // The handle stays open until the process ends. The installer
-    // (packaging/windows/installer.nsi.in) asks for the same name.
+    // (packaging/windows/NSIS.template.in) asks for the same name.
     ::CreateMutexW(nullptr, FALSE, L"Local\\Korvel.Passwortgenerator.running");
 }
