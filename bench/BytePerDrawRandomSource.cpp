@@ -1,6 +1,6 @@
 #include "BytePerDrawRandomSource.h"
 
-#include "generator/KernelByteSource.h"
+#include "core/KernelByteSource.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generator/RandomSource.h"
+#include "core/RandomSource.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "BytePerDrawRandomSource.h"
-#include "generator/Composition.h"
-#include "generator/SystemRandomSource.h"
+#include "core/Composition.h"
+#include "core/SystemRandomSource.h"
 
 #include <benchmark/benchmark.h>
 

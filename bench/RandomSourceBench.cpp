@@ -1,6 +1,6 @@
 #include "BytePerDrawRandomSource.h"
-#include "generator/KernelByteSource.h"
-#include "generator/SystemRandomSource.h"
+#include "core/KernelByteSource.h"
+#include "core/SystemRandomSource.h"
 
 #include <benchmark/benchmark.h>
 

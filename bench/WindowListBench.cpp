@@ -1,7 +1,7 @@
 #include "app/Tfmain.h"
-#include "generator/Composition.h"
-#include "generator/SystemRandomSource.h"
-#include "platform/SpinButton.h"
+#include "core/Composition.h"
+#include "core/SystemRandomSource.h"
+#include "widgets/input/SpinButton.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

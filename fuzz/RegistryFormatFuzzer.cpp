@@ -1,7 +1,7 @@
 // Any bytes as a store file: the reader must neither crash nor hang, and
 // what it reads must write back, in the same form, to a file that reads as
 // the same values.
-#include "store/RegistryFormat.h"
+#include "store/file/RegistryFormat.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Any text in a spin button's field: the position read from it stays within
 // the range, a number above it reads as its end, and leaving the field writes
 // that position back as its text.
-#include "platform/SpinButton.h"
+#include "widgets/input/SpinButton.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "generator/RandomSource.h"
-#include "platform/Form.h"
+#include "core/RandomSource.h"
+#include "widgets/window/Form.h"
 #include "settings/Settings.h"
 
 #include <QString>

@@ -1,11 +1,11 @@
 #include "app/Tfmain.h"
-#include "platform/Fonts.h"
-#include "platform/Pictures.h"
-#include "platform/ProcessEnd.h"
-#include "platform/RunningMark.h"
-#include "platform/ToolkitTranslations.h"
-#include "security/CoreDumps.h"
-#include "security/FreedMemory.h"
+#include "widgets/look/Fonts.h"
+#include "widgets/look/Pictures.h"
+#include "widgets/window/ProcessEnd.h"
+#include "app/RunningMark.h"
+#include "widgets/window/ToolkitTranslations.h"
+#include "secrets/CoreDumps.h"
+#include "secrets/FreedMemory.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,7 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/LongOptionPrefixes.h"
-#include "generator/CharacterSets.h"
+#include "core/CharacterSets.h"
 #include "settings/Settings.h"
 
 #include <QCommandLineOption>

@@ -1,7 +1,7 @@
 #include "cli/PasswordWriter.h"
 
-#include "generator/Composition.h"
-#include "generator/WipeMemory.h"
+#include "core/Composition.h"
+#include "secrets/WipeMemory.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,16 +31,6 @@ WriteResult writeAll(int fd, const std::string &block)
     return {};
 }
 
-} // namespace
-
-void wipeBuffer(std::string &buffer)
-{
-    buffer.resize(buffer.capacity());
-    wipeMemory(buffer.data(), buffer.size());
-}
-
-namespace {
-
 template <DrawSource Source>
 WriteResult writeWith(int fd, const PasswordSettings &settings, std::int64_t count, Source &random)
 {
@@ -55,12 +45,12 @@ WriteResult writeWith(int fd, const PasswordSettings &settings, std::int64_t cou
         }
         const WriteResult result = writeAll(fd, block);
         if (result.outcome != WriteResult::Outcome::Complete) {
-            wipeBuffer(block);
+            wipeSecret(block);
             return result;
         }
     }
     // Printed passwords are no business of whoever gets this memory next.
-    wipeBuffer(block);
+    wipeSecret(block);
     return {};
 }
 

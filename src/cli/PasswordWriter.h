@@ -1,8 +1,8 @@
 #pragma once
 
 #include "settings/Settings.h"
-#include "generator/RandomSource.h"
-#include "generator/SystemRandomSource.h"
+#include "core/RandomSource.h"
+#include "core/SystemRandomSource.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +23,3 @@ WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_
                            SystemRandomSource &random);
 WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_t count,
                            RandomSource &random);
-
-// Zeroes all of the buffer's memory, also what lies beyond its size: a last,
-// shorter block leaves passwords of the one before it there.
-void wipeBuffer(std::string &buffer);

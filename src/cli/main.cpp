@@ -2,10 +2,10 @@
 #include "cli/GermanParserTexts.h"
 #include "cli/PasswordWriter.h"
 #include "cli/StandardStreams.h"
-#include "generator/GermanSystemError.h"
-#include "generator/RandomUnavailable.h"
-#include "generator/SystemRandomSource.h"
-#include "security/CoreDumps.h"
+#include "core/GermanSystemError.h"
+#include "core/RandomUnavailable.h"
+#include "core/SystemRandomSource.h"
+#include "secrets/CoreDumps.h"
 #include "settings/StoredSettings.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 
-#include "platform/ReadableColour.h"
+#include "widgets/look/ReadableColour.h"
 
 #include <QApplication>
 #include <QPalette>

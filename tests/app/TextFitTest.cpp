@@ -1,5 +1,5 @@
 #include "WindowTestSupport.h"
-#include "platform/Fonts.h"
+#include "widgets/look/Fonts.h"
 
 #include <QApplication>
 #include <QMessageBox>

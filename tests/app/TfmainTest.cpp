@@ -1,9 +1,9 @@
 #include "WindowTestSupport.h"
 
 #include "ScriptedRandomSource.h"
-#include "generator/CharacterSets.h"
-#include "generator/Composition.h"
-#include "platform/SpinButton.h"
+#include "core/CharacterSets.h"
+#include "core/Composition.h"
+#include "widgets/input/SpinButton.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

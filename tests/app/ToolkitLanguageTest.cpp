@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 
-#include "platform/ToolkitTranslations.h"
+#include "widgets/window/ToolkitTranslations.h"
 
 #include <QApplication>
 #include <QLocale>

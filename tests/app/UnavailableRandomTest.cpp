@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 
-#include "generator/FailingByteSource.h"
+#include "core/FailingByteSource.h"
 
 #include <cerrno>
 

@@ -4,8 +4,8 @@
 // $XDG_CONFIG_HOME; a test runs this in a process of its own so that a close
 // that hangs cannot hang the test.
 #include "app/Tfmain.h"
-#include "platform/ErrorReport.h"
-#include "platform/Fonts.h"
+#include "widgets/window/ErrorReport.h"
+#include "widgets/look/Fonts.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 
-#include "platform/SpinButton.h"
+#include "widgets/input/SpinButton.h"
 
 #include <QScreen>
 

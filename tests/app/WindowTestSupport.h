@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/Tfmain.h"
-#include "generator/SystemRandomSource.h"
-#include "platform/ErrorReport.h"
-#include "platform/Fonts.h"
+#include "core/SystemRandomSource.h"
+#include "widgets/window/ErrorReport.h"
+#include "widgets/look/Fonts.h"
 #include "store/Registry.h"
 #include "store/RegistryError.h"
-#include "platform/SpinButton.h"
+#include "widgets/input/SpinButton.h"
 
 #include <QCheckBox>
 #include <QClipboard>

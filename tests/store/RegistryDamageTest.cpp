@@ -1,6 +1,6 @@
 #include "store/Registry.h"
 #include "store/RegistryError.h"
-#include "store/RegistryStoreFile.h"
+#include "store/file/RegistryStoreFile.h"
 #include "store/RegistryTestStore.h"
 
 #include <QDateTime>

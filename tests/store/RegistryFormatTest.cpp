@@ -1,4 +1,4 @@
-#include "store/RegistryFormat.h"
+#include "store/file/RegistryFormat.h"
 #include "store/RegistryTestStore.h"
 
 #include <QStringEncoder>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OrdinaryUser.h"
-#include "store/RegistryFormat.h"
+#include "store/file/RegistryFormat.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Crashes after disableCoreDumps(): the process must end without a report,
 // a dump or a debugger (Wine starts winedbg and prints a backtrace otherwise).
-#include "security/CoreDumps.h"
+#include "secrets/CoreDumps.h"
 
 #include <cstdio>
 

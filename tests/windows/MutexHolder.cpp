@@ -1,6 +1,6 @@
 // Holds the save's mutex of the current user, as another instance in the
 // middle of its save would, until its standard input ends.
-#include "store/UserMutex.h"
+#include "store/win/UserMutex.h"
 
 #include <cstdio>
 

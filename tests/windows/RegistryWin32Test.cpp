@@ -3,7 +3,7 @@
 #include "store/Registry.h"
 #include "store/RegistryError.h"
 #include "store/RegistryDiagnosis.h"
-#include "store/UserMutex.h"
+#include "store/win/UserMutex.h"
 
 #include <QProcess>
 #include <QString>

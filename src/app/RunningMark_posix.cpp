@@ -1,0 +1,4 @@
+#include "app/RunningMark.h"
+
+// No installer asks.
+void markRunning() {}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "core/CharacterSets.h"
+#include "settings/Settings.h"
+#include "core/RandomSource.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The composition of one password, a template over its random source so that the
+// caller chooses how the draws are reached: RandomSource for any source (the window,
+// whose tests bring their own), a final source's own type for draws inlined into the
+// composition (the command line's writer with the kernel's source).
+
+namespace CompositionBounds {
+// The letters and the digits wait in buffers of these sizes, so a setting beyond
+// them is refused (std::out_of_range). The window's and the command line's ranges
+// (length 3..20, digits 0..5) stay well inside.
+inline constexpr int longestLength = 32;
+inline constexpr int mostDigits = 16;
+} // namespace CompositionBounds
+
+namespace CompositionDetail {
+
+// One draw more than the set has: a draw of 0 doubles up a fixed character,
+// counted from 1 ("e", the 2nd vowel; "j", the 7th consonant). The table holds
+// the character for each draw, so a letter costs no branch.
+template <std::size_t size>
+constexpr std::array<char, size + 1> byDraw(std::string_view set, std::size_t zeroGives)
+{
+    std::array<char, size + 1> table{};
+    table[0] = set[zeroGives - 1];
+    for (std::size_t i = 0; i < size; ++i)
+        table[i + 1] = set[i];
+    return table;
+}
+
+inline constexpr auto vowelByDraw = byDraw<Vokale.size()>(Vokale, 2);
+inline constexpr auto consonantByDraw = byDraw<Konsonanten.size()>(Konsonanten, 7);
+
+inline char toAsciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+[[noreturn]] void refuseBeyondBounds(const PasswordSettings &settings);
+
+inline void checkBounds(const PasswordSettings &settings)
+{
+    if (settings.length > CompositionBounds::longestLength || settings.digits < 0
+        || settings.digits > CompositionBounds::mostDigits) [[unlikely]]
+        refuseBeyondBounds(settings);
+}
+
+// At most longestLength draws: length draws, or with no letters the digits and the special character.
+inline constexpr std::size_t mostDraws = CompositionBounds::longestLength;
+
+// The letters' bounds, vowel and consonant in turn from the first letter on.
+constexpr std::array<int, CompositionBounds::longestLength> alternatingLetterBounds()
+{
+    std::array<int, CompositionBounds::longestLength> bounds{};
+    for (std::size_t i = 0; i < bounds.size(); ++i)
+        bounds[i] = int(i % 2 == 0 ? vowelByDraw.size() : consonantByDraw.size());
+    return bounds;
+}
+inline constexpr auto letterBounds = alternatingLetterBounds();
+
+// With no room left for letters there are none.
+inline std::size_t letterCount(const PasswordSettings &settings)
+{
+    return static_cast<std::size_t>(std::max(settings.length - (settings.special ? 1 : 0) - settings.digits, 0));
+}
+
+// The bound of each of a password's draws, in the order they are made: every
+// letter, every digit, then the special character. Returns how many there are.
+inline std::size_t passwordBounds(const PasswordSettings &settings, int *bounds)
+{
+    const std::size_t letters = letterCount(settings);
+    int *end = std::copy_n(letterBounds.begin(), letters, bounds);
+    end = std::fill_n(end, settings.digits, 9); // never a 9
+    if (settings.special)
+        *end++ = int(Sonderliste.size());
+    return std::size_t(end - bounds);
+}
+
+// Writes the password those draws make at text and returns its end: the letters,
+// then the special character, the digit block in front of them or behind.
+inline char *writeDrawn(char *text, const PasswordSettings &settings, const int *drawn)
+{
+    const std::size_t letters = letterCount(settings);
+    const auto digitCount = static_cast<std::size_t>(settings.digits);
+    const std::size_t count = letters + digitCount + (settings.special ? 1 : 0);
+    char *const letterPart = text + (settings.digitsFirst ? digitCount : 0);
+    char *const digitPart = text + (settings.digitsFirst ? 0 : count - digitCount);
+    for (std::size_t i = 0; i + 1 < letters; i += 2) {
+        letterPart[i] = vowelByDraw[std::size_t(drawn[i])];
+        letterPart[i + 1] = consonantByDraw[std::size_t(drawn[i + 1])];
+    }
+    if (letters % 2 == 1)
+        letterPart[letters - 1] = vowelByDraw[std::size_t(drawn[letters - 1])];
+    for (std::size_t i = 0; i < digitCount; ++i)
+        digitPart[i] = static_cast<char>('0' + drawn[letters + i]);
+    if (settings.special)
+        letterPart[letters] = Sonderliste[static_cast<std::size_t>(drawn[count - 1])];
+    // With no letters the special character, if any, comes first and is no letter.
+    if (settings.capital && count > digitCount)
+        letterPart[0] = toAsciiUpper(letterPart[0]);
+    return text + count;
+}
+
+} // namespace CompositionDetail
+
+// Appends one password to out, one draw after the other. Appending lets a long
+// list reuse one buffer. A length over CompositionBounds::longestLength or digits
+// outside 0..CompositionBounds::mostDigits throw std::out_of_range before any draw.
+template <DrawSource Source>
+void appendPassword(std::string &out, const PasswordSettings &settings, Source &random)
+{
+    using namespace CompositionDetail;
+    checkBounds(settings);
+    int bounds[mostDraws];
+    int drawn[mostDraws];
+    const std::size_t count = passwordBounds(settings, bounds);
+    for (std::size_t i = 0; i < count; ++i)
+        drawn[i] = random.drawBelow(bounds[i]);
+    char text[mostDraws];
+    out.append(text, std::size_t(writeDrawn(text, settings, drawn) - text));
+}
+
+// Appends count passwords (1 to passwordsAtOnce), each followed by a line end,
+// with the same draws in the same order as appendPassword for one after the other.
+// A source that draws many numbers at once (the kernel's, known by its type) gets
+// them all in one call, so that its words serve more than one password.
+inline constexpr int passwordsAtOnce = 4;
+
+template <DrawSource Source>
+void appendPasswordLines(std::string &out, const PasswordSettings &settings, int count, Source &random)
+{
+    using namespace CompositionDetail;
+    checkBounds(settings);
+    int bounds[passwordsAtOnce * mostDraws];
+    int drawn[passwordsAtOnce * mostDraws];
+    const std::size_t each = passwordBounds(settings, bounds);
+    const auto lines = static_cast<std::size_t>(std::clamp(count, 0, passwordsAtOnce));
+    const std::span<int> all(bounds, each * lines);
+    for (std::size_t line = 1; line < lines; ++line)
+        std::copy_n(bounds, each, bounds + line * each);
+    if constexpr (requires { random.drawEach(std::span<const int>(all), drawn); }) {
+        random.drawEach(all, drawn);
+    } else {
+        for (std::size_t i = 0; i < all.size(); ++i)
+            drawn[i] = random.drawBelow(all[i]);
+    }
+    // Sized once for all of them, so no line pays for its own append.
+    const std::size_t start = out.size();
+    out.resize(start + lines * (mostDraws + 1));
+    char *end = out.data() + start;
+    for (std::size_t line = 0; line < lines; ++line) {
+        end = writeDrawn(end, settings, drawn + line * each);
+        *end++ = '\n';
+    }
+    out.resize(std::size_t(end - out.data()));
+}
+
+template <DrawSource Source>
+std::string composePassword(const PasswordSettings &settings, Source &random)
+{
+    std::string password;
+    password.reserve(32);
+    appendPassword(password, settings, random);
+    return password;
+}
+
+// The interface's instantiation is made once, in Composition.cpp.
+extern template void appendPassword<RandomSource>(std::string &, const PasswordSettings &, RandomSource &);
+extern template std::string composePassword<RandomSource>(const PasswordSettings &, RandomSource &);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/ByteSource.h"
+
+// The kernel's CSPRNG (getrandom; on Windows BCryptGenRandom). It keeps no state, so one object serves everyone.
+class KernelByteSource final : public ByteSource
+{
+public:
+    static KernelByteSource &instance();
+
+    void fill(std::span<std::uint8_t> data) override;
+};

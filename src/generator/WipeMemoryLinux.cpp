@@ -1,8 +1,0 @@
-#include "generator/WipeMemory.h"
-
-#include <string.h>
-
-void wipeMemory(void *data, std::size_t size)
-{
-    ::explicit_bzero(data, size);
-}

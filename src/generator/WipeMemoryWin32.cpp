@@ -1,8 +1,0 @@
-#include "generator/WipeMemory.h"
-
-#include <windows.h>
-
-void wipeMemory(void *data, std::size_t size)
-{
-    ::SecureZeroMemory(data, size);
-}

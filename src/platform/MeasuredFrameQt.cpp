@@ -1,8 +1,0 @@
-#include "platform/MeasuredFrame.h"
-
-#include <QWindow>
-
-QMargins measuredFrame(const QWindow *window)
-{
-    return window->frameMargins();
-}

@@ -1,4 +1,0 @@
-#include "platform/RunningMark.h"
-
-// No installer asks.
-void markRunning() {}

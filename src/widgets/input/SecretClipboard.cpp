@@ -1,0 +1,135 @@
+#include "widgets/input/SecretClipboard.h"
+
+#include "widgets/window/ErrorReport.h"
+#include "secrets/SecretMimeData.h"
+
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QWindow>
+
+namespace {
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+bool clipboardIsEmpty()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return !data || data->formats().isEmpty();
+}
+
+} // namespace
+
+SecretClipboard::SecretClipboard(QObject *parent) : QObject(parent)
+{
+    m_focusSeen = QGuiApplication::focusWindow() != nullptr;
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &SecretClipboard::focusChanged);
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard)
+            clipboardChanged();
+    });
+}
+
+SecretClipboard &SecretClipboard::instance()
+{
+    static auto *clipboard = new SecretClipboard(qApp);
+    return *clipboard;
+}
+
+void SecretClipboard::put(const QString &text)
+{
+    m_putting = true;
+    QGuiApplication::clipboard()->setMimeData(secretMimeData(text)); // the clipboard owns it
+    m_putting = false;
+}
+
+void SecretClipboard::copy(const QString &text)
+{
+    const bool early = !m_focusSeen && !QGuiApplication::focusWindow();
+    // A compositor refuses it now; kept from the clipboard, the refused copy
+    // would hide from the program what stands there.
+    if (early && onWayland()) {
+        wait(text);
+        return;
+    }
+    put(text);
+    // Any later copy replaces a copy still waiting, also within the press that
+    // was to make it again.
+    drop();
+    if (early && !QGuiApplication::clipboard()->ownsClipboard())
+        wait(text);
+}
+
+void SecretClipboard::wait(const QString &text)
+{
+    m_text = text;
+    m_pending = true;
+    qApp->installEventFilter(this);
+}
+
+void SecretClipboard::drop()
+{
+    m_pending = false;
+    m_text.clear();
+    if (!m_queued)
+        qApp->removeEventFilter(this);
+}
+
+void SecretClipboard::focusChanged(QWindow *window)
+{
+    // A Wayland compositor tells a client the clipboard's content just before
+    // it gives it the focus, and Qt reports the focus after that: changes seen
+    // from now on come after the first focus.
+    if (window)
+        m_focusSeen = true;
+}
+
+void SecretClipboard::clipboardChanged()
+{
+    if (!m_pending || m_putting)
+        return;
+    // A compositor tells a client what stands on the clipboard whenever it
+    // gives it the focus (the first time before Qt reports the focus), so an
+    // empty clipboard is no one's copy.
+    if (onWayland() && (!m_focusSeen || clipboardIsEmpty()))
+        return;
+    // Another program's copy: it stays.
+    drop();
+}
+
+bool SecretClipboard::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    const bool press = type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::TouchBegin;
+    // The press reaches the window first, then each widget on its way: once is
+    // enough. A key press can come before Qt reports the focus it came with.
+    if (press && watched->isWindowType())
+        m_focusSeen = true;
+    if (press && m_pending && !m_queued && watched->isWindowType()) {
+        m_queued = true;
+        // After the press has been handled, with its serial still the latest.
+        QMetaObject::invokeMethod(this, &SecretClipboard::copyAgain, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SecretClipboard::copyAgain()
+{
+    m_queued = false;
+    ErrorReport::guarded([this] {
+        if (m_pending)
+            put(m_text);
+    });
+    drop();
+}
+
+void copyFieldAsSecret(QLineEdit *field)
+{
+    field->selectAll();
+    SecretClipboard::instance().copy(field->selectedText());
+}
