@@ -478,8 +478,11 @@ class Maximise(WindowTestCase):
                         # that would pass unseen.
                         wait_until("xprop's first report of the state", states, lambda lines: len(lines) >= 1)
                         maximise(s, window, geometry)
-                        wait_until("the window maximised and given back", states, lambda lines: any(
-                            "MAXIMIZED" in line for line in lines[1:]) and "MAXIMIZED" not in lines[-1])
+                        # xprop reads the state when the notice of a change reaches it, so a
+                        # maximise the program undoes at once may read as the state after it:
+                        # what is certain is two changes (openbox's and the undoing) and the end.
+                        wait_until("the window maximised and given back", states, lambda lines: len(
+                            lines) >= 3 and "MAXIMIZED" not in lines[-1])
                     finally:
                         end(spy)
                         s.processes.remove(spy)
