@@ -19,7 +19,7 @@
 #include "widgets/input/SecretLineEdit.h"
 #include "secrets/SecretText.h"
 #include "widgets/input/SecretTextEdit.h"
-#include "widgets/look/SeenEdges.h"
+#include "widgets/look/ContrastEdgeStyle.h"
 #include "widgets/input/SpinButton.h"
 #include "settings/Settings.h"
 #include "settings/StoredSettings.h"
@@ -194,7 +194,7 @@ void Tfmain::buildControls()
     buildAreas();
     buildSettingsGroup();
     buildResultGroups();
-    edgeFields(this);
+    outlineFadingFields(this);
     nameForScreenReaders();
     setFocusOrder({Edit1, Edit3, Edit2, create, Gross, nr, Sonder, pwliste, Ziel});
     setActiveControl(Edit1);
