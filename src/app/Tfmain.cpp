@@ -382,7 +382,7 @@ void Tfmain::wireEvents()
 // the window comes into view.
 void Tfmain::realizeSpinButtons()
 {
-    realizeInTurn({laenge, Anzahl, zahlen});
+    realizeEachGuarded({laenge, Anzahl, zahlen});
 }
 
 void Tfmain::FormCreate()

@@ -219,7 +219,7 @@ void Form::followFrame()
             m_givingBack = GivingBack::No;
         return;
     }
-    if (!m_shownOnce || frameMargins() == m_knownFrame || refusedState())
+    if (!m_shownOnce || frameMargins() == m_knownFrame || isMaximisedOrFullScreen())
         return;
     // The window manager has framed the window: the outer size asked for
     // includes that frame, so the client shrinks by it.
@@ -234,7 +234,7 @@ void Form::followFrame()
 // The window has no maximise button, and its sizes are the rules': a window
 // manager that maximises it all the same (a double-click on the title, its own
 // button, a tool) is told to give it back, and puts it where it was, at its size.
-bool Form::refusedState() const
+bool Form::isMaximisedOrFullScreen() const
 {
     return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
 }
@@ -242,10 +242,10 @@ bool Form::refusedState() const
 void Form::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && refusedState()) {
+    if (event->type() == QEvent::WindowStateChange && isMaximisedOrFullScreen()) {
         m_givingBack = GivingBack::Asked;
         QTimer::singleShot(0, this, [this] {
-            if (refusedState())
+            if (isMaximisedOrFullScreen())
                 setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
         });
     }
