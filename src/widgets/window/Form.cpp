@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
@@ -29,6 +30,13 @@ QAccessibleInterface *formAccessible(const QString &className, QObject *object)
     if (className == QLatin1String("Form") && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
+}
+
+// Once for the program, before the first window is described.
+void describeFormsAsWindows()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(formAccessible); });
 }
 
 // A frame in the screen's own pixels as Qt gives it in the window's: each side
@@ -62,8 +70,7 @@ int inWindowPixels(int pixels, qreal ratio, int least)
 
 Form::Form(QWidget *parent) : QWidget(parent), m_clientArea(new ClientAreaLayout(this))
 {
-    static const bool accessibleAsWindow = (QAccessible::installFactory(formAccessible), true);
-    Q_UNUSED(accessibleAsWindow);
+    describeFormsAsWindows();
 }
 
 QMargins Form::frameMargins() const
