@@ -282,8 +282,8 @@ void Tfmain::buildResultGroups()
     pwliste->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pwliste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pwliste->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // Breaking at word boundaries takes quadratic time on a long unbroken line
-    // (a pasted megabyte froze the window for minutes); passwords have no blanks anyway.
+    // Breaking at word boundaries takes quadratic time on a long unbroken line,
+    // so a pasted megabyte would block the event loop; passwords have no blanks anyway.
     pwliste->setWordWrapMode(QTextOption::WrapAnywhere);
     pwliste->setTabChangesFocus(true);
     auto *listArea = new ClientAreaLayout(boxn, QMargins(2, 15, 2, 2));
