@@ -1,4 +1,4 @@
-// passwortgenerator-cli as it was before the word draws, one byte per draw, for
+// passwortgenerator-cli with one random byte per draw (BytePerDrawRandomSource), for
 // bench/cli-vs-pwgen.sh: the same start, settings and output loop as the real one.
 #include "BytePerDrawRandomSource.h"
 #include "cli/CommandLine.h"

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// The random source as it was before the word draws: one byte of the kernel's
-// per draw (four beyond 256), uniform by rejection. Kept only so the benchmarks
-// can show what drawing several numbers from one 64-bit word gains.
+// A random source that takes one byte of the kernel's per draw (four beyond
+// 256), uniform by rejection: the benchmarks' baseline for what drawing several
+// numbers from one 64-bit word gains.
 class BytePerDrawRandomSource final : public RandomSource
 {
 public:

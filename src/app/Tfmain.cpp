@@ -19,7 +19,7 @@
 #include "widgets/input/SecretLineEdit.h"
 #include "secrets/SecretText.h"
 #include "widgets/input/SecretTextEdit.h"
-#include "widgets/look/SeenEdges.h"
+#include "widgets/look/ContrastEdgeStyle.h"
 #include "widgets/input/SpinButton.h"
 #include "settings/Settings.h"
 #include "settings/StoredSettings.h"
@@ -194,7 +194,7 @@ void Tfmain::buildControls()
     buildAreas();
     buildSettingsGroup();
     buildResultGroups();
-    edgeFields(this);
+    outlineFadingFields(this);
     nameForScreenReaders();
     setFocusOrder({Edit1, Edit3, Edit2, create, Gross, nr, Sonder, pwliste, Ziel});
     setActiveControl(Edit1);
@@ -282,8 +282,8 @@ void Tfmain::buildResultGroups()
     pwliste->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pwliste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pwliste->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // Breaking at word boundaries takes quadratic time on a long unbroken line
-    // (a pasted megabyte froze the window for minutes); passwords have no blanks anyway.
+    // Breaking at word boundaries takes quadratic time on a long unbroken line,
+    // so a pasted megabyte would block the event loop; passwords have no blanks anyway.
     pwliste->setWordWrapMode(QTextOption::WrapAnywhere);
     pwliste->setTabChangesFocus(true);
     auto *listArea = new ClientAreaLayout(boxn, QMargins(2, 15, 2, 2));
@@ -382,7 +382,7 @@ void Tfmain::wireEvents()
 // the window comes into view.
 void Tfmain::realizeSpinButtons()
 {
-    realizeInTurn({laenge, Anzahl, zahlen});
+    realizeEachGuarded({laenge, Anzahl, zahlen});
 }
 
 void Tfmain::FormCreate()

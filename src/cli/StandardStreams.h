@@ -9,11 +9,11 @@
 // file opened later (by Qt, say) takes its place and is written to as
 // output. True when standard output was closed. Ends the process when that
 // cannot be done: there is nothing to report it on.
-bool openStandardStreams();
+bool reopenClosedStandardStreams();
 
 // A reader that goes away (| head -1) shows up as a failed write (EPIPE)
 // instead of ending the process.
-void prepareOutput();
+void ignoreBrokenPipes();
 
 // Writes UTF-8 text to the stream and flushes it: a Windows console gets
 // the text's characters, whatever its code page; a terminal, a pipe or a file

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-bool openStandardStreams()
+bool reopenClosedStandardStreams()
 {
     bool outputClosed = false;
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -21,9 +21,9 @@ bool openStandardStreams()
     return outputClosed;
 }
 
-void prepareOutput()
+void ignoreBrokenPipes()
 {
-    // The terminal takes UTF-8 as it is.
+    // A write to a pipe whose reader went away then fails with EPIPE.
     std::signal(SIGPIPE, SIG_IGN);
 }
 

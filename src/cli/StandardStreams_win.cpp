@@ -47,7 +47,7 @@ bool writeConsole(HANDLE console, std::string_view utf8)
 
 } // namespace
 
-bool openStandardStreams()
+bool reopenClosedStandardStreams()
 {
     bool outputClosed = false;
     for (int fd = 0; fd <= 2; ++fd) {
@@ -65,7 +65,7 @@ bool openStandardStreams()
     return outputClosed;
 }
 
-void prepareOutput()
+void ignoreBrokenPipes()
 {
     // Writes to a pipe whose reader went away fail with EPIPE: Windows has no SIGPIPE.
 }

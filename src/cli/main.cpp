@@ -53,8 +53,8 @@ int main(int argc, char *argv[])
 {
     // Before any password exists; a failure leaves the program as it was, usable.
     disableCoreDumps();
-    const bool outputClosed = openStandardStreams();
-    prepareOutput();
+    const bool outputClosed = reopenClosedStandardStreams();
+    ignoreBrokenPipes();
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("passwortgenerator-cli"));

@@ -1,8 +1,8 @@
 #include "settings/StoredSettings.h"
 
 #include "settings/Settings.h"
+#include "store/MissingKeyReason.h"
 #include "store/Registry.h"
-#include "store/RegistryDiagnosis.h"
 
 #include <stdexcept>
 
@@ -39,7 +39,7 @@ bool load(const Apply &apply, const QString &storePath)
     return true;
 }
 
-std::optional<RegistryMiss> loadReadOnly(const Apply &apply, const QString &storePath)
+std::optional<MissingKeyReason> loadReadOnly(const Apply &apply, const QString &storePath)
 {
     Registry registry(storePath);
     if (!registry.openKeyReadOnly(keyPath)) {
@@ -79,18 +79,18 @@ StartValues startValues(const QString &storePath)
         setting.set(settings, setting.window.clamp(value));
     };
     try {
-        switch (loadReadOnly(keepInRange, storePath).value_or(RegistryMiss::Absent)) {
-        case RegistryMiss::Damaged:
+        switch (loadReadOnly(keepInRange, storePath).value_or(MissingKeyReason::Absent)) {
+        case MissingKeyReason::Damaged:
             result.warning = QStringLiteral("Die gespeicherten Einstellungen in „%1“ sind beschädigt; "
                                             "es gelten die Anfangswerte.")
                                  .arg(storePath);
             break;
-        case RegistryMiss::Unreadable:
+        case MissingKeyReason::Unreadable:
             result.warning = QStringLiteral("Die gespeicherten Einstellungen in „%1“ sind nicht lesbar; "
                                             "es gelten die Anfangswerte.")
                                  .arg(storePath);
             break;
-        case RegistryMiss::Absent:
+        case MissingKeyReason::Absent:
             break;
         }
     } catch (const std::runtime_error &error) {

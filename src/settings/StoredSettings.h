@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/Settings.h"
-#include "store/RegistryDiagnosis.h"
+#include "store/MissingKeyReason.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -43,7 +43,7 @@ bool load(const Apply &apply, const QString &storePath = defaultStorePath());
 
 // As load, but opens the key for reading only and never creates or writes
 // anything. Returns why nothing was read, or nothing when the key was read.
-std::optional<RegistryMiss> loadReadOnly(const Apply &apply, const QString &storePath = defaultStorePath());
+std::optional<MissingKeyReason> loadReadOnly(const Apply &apply, const QString &storePath = defaultStorePath());
 
 // Writes every value, creating the key when it is missing; a store that
 // cannot be created at all is passed over quietly, while a fault that may pass

@@ -6,7 +6,7 @@
 #include <memory>
 
 // The current user's registry: on Windows the registry itself
-// (RegistryWin32.cpp), elsewhere kept in a registry-export text file.
+// (win/Registry_win.cpp), elsewhere kept in a registry-export text file.
 // Like the Windows accessor it stands in for, it holds at most one open key;
 // reads and writes address that key, and releasing it closes the key.
 class Registry

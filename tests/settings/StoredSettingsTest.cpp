@@ -129,7 +129,7 @@ TEST_F(StoredSettingsTest, NoKeyLoadsNothingAndCreatesNothing)
 {
     RecordingTarget target;
     EXPECT_FALSE(StoredSettings::load(target.apply(), path()));
-    EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), RegistryMiss::Absent);
+    EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), MissingKeyReason::Absent);
     EXPECT_TRUE(target.applied.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path()));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(path()).path()));
@@ -144,10 +144,10 @@ TEST_F(StoredSettingsTest, ReadOnlyLoadTellsWhyItReadNothing)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("Laenge=12\n"); // not a registry export
     }
-    EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), RegistryMiss::Damaged);
+    EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), MissingKeyReason::Damaged);
     ASSERT_TRUE(QFile::remove(path()));
     ASSERT_TRUE(QDir().mkdir(path())); // a folder in the file's place
-    EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), RegistryMiss::Unreadable);
+    EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), MissingKeyReason::Unreadable);
     EXPECT_TRUE(target.applied.isEmpty());
 }
 

@@ -105,7 +105,7 @@ private slots:
             });
             fields << field;
         }
-        form.setFirstShowingHandler([&spins] { realizeInTurn({spins[0], spins[1], spins[2]}); });
+        form.setFirstShowingHandler([&spins] { realizeEachGuarded({spins[0], spins[1], spins[2]}); });
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 

@@ -1,8 +1,8 @@
 // The Windows registry backend against the real registry (Wine's, in the
 // tests), below a key of each test's own that stands in for HKEY_CURRENT_USER.
+#include "store/MissingKeyReason.h"
 #include "store/Registry.h"
 #include "store/RegistryError.h"
-#include "store/RegistryDiagnosis.h"
 #include "store/win/UserMutex.h"
 
 #include <QProcess>
@@ -110,7 +110,7 @@ TEST_F(RegistryWin32Test, AnOpenWithoutCreatingLeavesAMissingKeyMissing)
     EXPECT_EQ(registry.openKey(KeyPath, false), Registry::OpenResult::Unavailable);
     EXPECT_FALSE(registry.openKeyReadOnly(KeyPath));
     EXPECT_FALSE(keyExists());
-    EXPECT_EQ(diagnoseMissingKey(place(), KeyPath), RegistryMiss::Absent);
+    EXPECT_EQ(diagnoseMissingKey(place(), KeyPath), MissingKeyReason::Absent);
     EXPECT_EQ(failure([&] { registry.readInteger(u"Laenge"_s); }), Get + "Laenge'");
     EXPECT_EQ(failure([&] { registry.writeInteger(u"Laenge"_s, 8); }), Set + "Laenge'");
 }

@@ -148,7 +148,7 @@ void RegistryStoreFile::refresh(Contents &contents) const
         contents = load();
 }
 
-bool RegistryStoreFile::hasPlace() const
+bool RegistryStoreFile::hasAbsolutePath() const
 {
     return !m_path.isEmpty() && QDir::isAbsolutePath(m_path);
 }
@@ -215,7 +215,7 @@ bool RegistryStoreFile::setAside() const
 
 bool RegistryStoreFile::update(Contents &current, const std::function<void(RegistryDocument &)> &change) const
 {
-    if (!hasPlace())
+    if (!hasAbsolutePath())
         return false;
     RegistryLock lock(lockPath());
     return lock.lock(LockTimeoutMs) && updateLocked(current, change);
@@ -224,7 +224,7 @@ bool RegistryStoreFile::update(Contents &current, const std::function<void(Regis
 bool RegistryStoreFile::updateLocked(Contents &current, const std::function<void(RegistryDocument &)> &change) const
 {
     // The rename would replace a file made read-only meanwhile; that is not ours to do.
-    if (!hasPlace() || !isReadWrite())
+    if (!hasAbsolutePath() || !isReadWrite())
         return false;
 
     refresh(current);

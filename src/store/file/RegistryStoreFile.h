@@ -61,7 +61,7 @@ public:
 
     const QString &path() const { return m_path; }
     // Only an absolute path is a place for the store; nothing else is written.
-    bool hasPlace() const;
+    bool hasAbsolutePath() const;
 
     Contents load() const;
     // Loads afresh unless the file is still what `contents` came from.

@@ -167,7 +167,7 @@ Registry::OpenResult Registry::openKey(const QString &path, bool canCreate)
 {
     const QString name = d->resolve(path);
     closeKey();
-    if (!d->file.hasPlace())
+    if (!d->file.hasAbsolutePath())
         return OpenResult::Unavailable;
     if (d->inexact)
         return canCreate ? OpenResult::Failed : OpenResult::Unavailable;
@@ -211,7 +211,7 @@ bool Registry::openKeyReadOnly(const QString &path)
 {
     const QString name = d->resolve(path);
     closeKey();
-    if (!d->file.hasPlace() || d->inexact)
+    if (!d->file.hasAbsolutePath() || d->inexact)
         return false;
     const RegistryStoreFile::Contents &contents = d->current(name);
     if (contents.state != RegistryStoreFile::State::Valid || !contents.document.hasKey(name))

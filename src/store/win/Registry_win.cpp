@@ -24,9 +24,9 @@ bool isText(DWORD type)
     return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
 }
 
-// The size of the data as the program has always measured it: a text one byte
-// a character in the system's code page, with its terminating byte, as the
-// ANSI registry functions hand it over.
+// The size of the data as the ANSI registry functions hand it over, by which a
+// read judges whether the value fits: a text one byte a character in the
+// system's code page, with its terminating byte.
 DWORD measuredSize(DWORD type, const std::vector<BYTE> &data)
 {
     if (!isText(type))

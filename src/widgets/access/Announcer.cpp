@@ -4,6 +4,8 @@
 #include <QAccessibleWidget>
 #include <QTimer>
 
+#include <mutex>
+
 namespace {
 
 QAccessibleInterface *announcerAccessible(const QString &className, QObject *object)
@@ -11,6 +13,13 @@ QAccessibleInterface *announcerAccessible(const QString &className, QObject *obj
     if (className == QLatin1String("Announcer") && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
     return nullptr;
+}
+
+// Once for the program, before the first announcer is described.
+void describeAnnouncersAsNotifications()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(announcerAccessible); });
 }
 
 } // namespace
@@ -25,8 +34,7 @@ void announce(QWidget *window, const QString &message)
 
 Announcer::Announcer(QWidget *window) : QWidget(window)
 {
-    static const bool accessibleAsNotification = (QAccessible::installFactory(announcerAccessible), true);
-    Q_UNUSED(accessibleAsNotification);
+    describeAnnouncersAsNotifications();
     setObjectName(QStringLiteral("announcer"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);

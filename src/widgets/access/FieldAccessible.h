@@ -11,8 +11,8 @@ class SpinButton;
 // Qt's own description of a QLineEdit reports the text attributes of every
 // offset as an empty run (it starts and ends at the offset). A screen reader
 // that joins the runs into the stretch of text it speaks then stops one
-// character short: Orca read "ikijohe" of "ikijohec", and nothing at all of a
-// field holding one digit. Here one run spans the whole text.
+// character short ("ikijohe" of "ikijohec") and says nothing of a field
+// holding one digit. Here one run spans the whole text.
 class FieldAccessible : public QAccessibleWidget,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface

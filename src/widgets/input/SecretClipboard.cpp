@@ -43,9 +43,9 @@ SecretClipboard &SecretClipboard::instance()
 
 void SecretClipboard::put(const QString &text)
 {
-    m_putting = true;
+    m_puttingOwnCopy = true;
     QGuiApplication::clipboard()->setMimeData(secretMimeData(text)); // the clipboard owns it
-    m_putting = false;
+    m_puttingOwnCopy = false;
 }
 
 void SecretClipboard::copy(const QString &text)
@@ -67,7 +67,7 @@ void SecretClipboard::copy(const QString &text)
 
 void SecretClipboard::wait(const QString &text)
 {
-    m_text = text;
+    m_pendingText = text;
     m_pending = true;
     qApp->installEventFilter(this);
 }
@@ -75,7 +75,7 @@ void SecretClipboard::wait(const QString &text)
 void SecretClipboard::drop()
 {
     m_pending = false;
-    m_text.clear();
+    m_pendingText.clear();
     if (!m_queued)
         qApp->removeEventFilter(this);
 }
@@ -91,7 +91,7 @@ void SecretClipboard::focusChanged(QWindow *window)
 
 void SecretClipboard::clipboardChanged()
 {
-    if (!m_pending || m_putting)
+    if (!m_pending || m_puttingOwnCopy)
         return;
     // A compositor tells a client what stands on the clipboard whenever it
     // gives it the focus (the first time before Qt reports the focus), so an
@@ -123,7 +123,7 @@ void SecretClipboard::copyAgain()
     m_queued = false;
     ErrorReport::guarded([this] {
         if (m_pending)
-            put(m_text);
+            put(m_pendingText);
     });
     drop();
 }

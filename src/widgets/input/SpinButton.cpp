@@ -238,7 +238,7 @@ void SpinButton::resizeEvent(QResizeEvent *)
     m_down->setGeometry(0, upper, width(), height() - upper);
 }
 
-void realizeInTurn(std::initializer_list<SpinButton *> spinButtons)
+void realizeEachGuarded(std::initializer_list<SpinButton *> spinButtons)
 {
     for (SpinButton *spin : spinButtons)
         ErrorReport::guarded([spin] { spin->realize(); });

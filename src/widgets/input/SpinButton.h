@@ -80,4 +80,4 @@ private:
 // The first showing of several spin buttons, in the order given. Each runs under
 // the error report on its own, so a failing field handler stops only its own
 // spin button, and the ones after it are still realised.
-void realizeInTurn(std::initializer_list<SpinButton *> spinButtons);
+void realizeEachGuarded(std::initializer_list<SpinButton *> spinButtons);

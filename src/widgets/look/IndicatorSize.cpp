@@ -1,20 +1,20 @@
 #include "widgets/look/IndicatorSize.h"
 
-#include "widgets/look/SeenEdges.h"
+#include "widgets/look/ContrastEdgeStyle.h"
 
 #include <QCheckBox>
 
 namespace {
 
-// The boxes drawn with an edge that is seen (SeenEdges), no larger than a cap.
-class IndicatorCap : public SeenEdges
+// The boxes drawn with an edge that is seen (ContrastEdgeStyle), no larger than a cap.
+class CappedIndicatorStyle : public ContrastEdgeStyle
 {
 public:
-    explicit IndicatorCap(int pixels) : m_pixels(pixels) {}
+    explicit CappedIndicatorStyle(int pixels) : m_pixels(pixels) {}
 
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {
-        const int value = SeenEdges::pixelMetric(metric, option, widget);
+        const int value = ContrastEdgeStyle::pixelMetric(metric, option, widget);
         if (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight)
             return qMin(value, m_pixels);
         return value;
@@ -28,7 +28,7 @@ private:
 
 void capIndicatorSize(QWidget *parent, int pixels)
 {
-    auto *style = new IndicatorCap(pixels); // a proxy of the application's style
+    auto *style = new CappedIndicatorStyle(pixels); // a proxy of the application's style
     style->setParent(parent);
     for (QCheckBox *box : parent->findChildren<QCheckBox *>())
         box->setStyle(style);

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
@@ -29,6 +30,13 @@ QAccessibleInterface *formAccessible(const QString &className, QObject *object)
     if (className == QLatin1String("Form") && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
+}
+
+// Once for the program, before the first window is described.
+void describeFormsAsWindows()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(formAccessible); });
 }
 
 // A frame in the screen's own pixels as Qt gives it in the window's: each side
@@ -62,8 +70,7 @@ int inWindowPixels(int pixels, qreal ratio, int least)
 
 Form::Form(QWidget *parent) : QWidget(parent), m_clientArea(new ClientAreaLayout(this))
 {
-    static const bool accessibleAsWindow = (QAccessible::installFactory(formAccessible), true);
-    Q_UNUSED(accessibleAsWindow);
+    describeFormsAsWindows();
 }
 
 QMargins Form::frameMargins() const
@@ -219,7 +226,7 @@ void Form::followFrame()
             m_givingBack = GivingBack::No;
         return;
     }
-    if (!m_shownOnce || frameMargins() == m_knownFrame || refusedState())
+    if (!m_shownOnce || frameMargins() == m_knownFrame || isMaximisedOrFullScreen())
         return;
     // The window manager has framed the window: the outer size asked for
     // includes that frame, so the client shrinks by it.
@@ -234,7 +241,7 @@ void Form::followFrame()
 // The window has no maximise button, and its sizes are the rules': a window
 // manager that maximises it all the same (a double-click on the title, its own
 // button, a tool) is told to give it back, and puts it where it was, at its size.
-bool Form::refusedState() const
+bool Form::isMaximisedOrFullScreen() const
 {
     return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
 }
@@ -242,10 +249,10 @@ bool Form::refusedState() const
 void Form::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && refusedState()) {
+    if (event->type() == QEvent::WindowStateChange && isMaximisedOrFullScreen()) {
         m_givingBack = GivingBack::Asked;
         QTimer::singleShot(0, this, [this] {
-            if (refusedState())
+            if (isMaximisedOrFullScreen())
                 setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
         });
     }

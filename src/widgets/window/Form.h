@@ -54,7 +54,7 @@ private:
     QMargins frameMargins() const;
     void applyOuterSize(QSize outer);
     void followFrame();
-    bool refusedState() const;
+    bool isMaximisedOrFullScreen() const;
 
     ClientAreaLayout *m_clientArea;
     QWidget *m_activeControl = nullptr;

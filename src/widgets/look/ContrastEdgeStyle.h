@@ -13,12 +13,12 @@ class QWidget;
 // #313131 with no edge to be seen, about 1.2:1). Where the style's own box or
 // field already stands out, it is drawn as the style draws it, and so is a
 // focused one that the style marks (Fusion's ring), which the edge would cover.
-class SeenEdges : public QProxyStyle
+class ContrastEdgeStyle : public QProxyStyle
 {
 public:
     // Over the application's style as it is now (a proxy left to itself would
     // take the desktop's style, not one the application set).
-    SeenEdges();
+    ContrastEdgeStyle();
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override;
@@ -38,5 +38,6 @@ private:
     mutable QHash<QString, Look> m_looks;
 };
 
-// The entry fields and lists under parent draw under SeenEdges.
-void edgeFields(QWidget *parent);
+// The entry fields and lists under parent draw under ContrastEdgeStyle: an
+// edge where they would fade into the background.
+void outlineFadingFields(QWidget *parent);

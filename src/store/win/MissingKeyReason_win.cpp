@@ -1,14 +1,14 @@
-#include "store/RegistryDiagnosis.h"
+#include "store/MissingKeyReason.h"
 
 #include "store/RegistryRoot.h"
 
 #include <windows.h>
 
-RegistryMiss diagnoseMissingKey(const QString &storePath, const QString &keyPath)
+MissingKeyReason diagnoseMissingKey(const QString &storePath, const QString &keyPath)
 {
     const RegistryRoot root(storePath);
     if (!root.isValid())
-        return RegistryMiss::Absent;
+        return MissingKeyReason::Absent;
     const QString path = root.below(keyPath);
     HKEY key = nullptr;
     const LONG result = ::RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(path.utf16()),
@@ -16,7 +16,7 @@ RegistryMiss diagnoseMissingKey(const QString &storePath, const QString &keyPath
     if (result == ERROR_SUCCESS) {
         // It is there now: it came after the failed open.
         ::RegCloseKey(key);
-        return RegistryMiss::Absent;
+        return MissingKeyReason::Absent;
     }
-    return result == ERROR_FILE_NOT_FOUND ? RegistryMiss::Absent : RegistryMiss::Unreadable;
+    return result == ERROR_FILE_NOT_FOUND ? MissingKeyReason::Absent : MissingKeyReason::Unreadable;
 }

@@ -1,4 +1,4 @@
-#include "widgets/look/SeenEdges.h"
+#include "widgets/look/ContrastEdgeStyle.h"
 
 #include "widgets/look/ReadableColour.h"
 
@@ -32,10 +32,10 @@ bool marksBounds(QStyle::PrimitiveElement element, const QStyleOption *option, c
 
 } // namespace
 
-SeenEdges::SeenEdges() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+ContrastEdgeStyle::ContrastEdgeStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
 
-void SeenEdges::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
-                              const QWidget *widget) const
+void ContrastEdgeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                      const QWidget *widget) const
 {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     if (!option || option->rect.width() < 3 || option->rect.height() < 3 || !marksBounds(element, option, widget))
@@ -52,7 +52,8 @@ void SeenEdges::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
     painter->restore();
 }
 
-SeenEdges::Look SeenEdges::lookOf(PrimitiveElement element, const QStyleOption *option, const QWidget *widget) const
+ContrastEdgeStyle::Look ContrastEdgeStyle::lookOf(PrimitiveElement element, const QStyleOption *option,
+                                                  const QWidget *widget) const
 {
     const State plain = option->state & ~(State_On | State_NoChange | State_Sunken | State_MouseOver | State_HasFocus
                                           | State_KeyboardFocusChange);
@@ -77,8 +78,8 @@ SeenEdges::Look SeenEdges::lookOf(PrimitiveElement element, const QStyleOption *
 }
 
 // The style's own drawing of an unticked box or a field on the background.
-QImage SeenEdges::drawnAlone(PrimitiveElement element, const QStyleOption *option, State state,
-                             const QWidget *widget) const
+QImage ContrastEdgeStyle::drawnAlone(PrimitiveElement element, const QStyleOption *option, State state,
+                                     const QWidget *widget) const
 {
     QImage image(option->rect.size(), QImage::Format_RGB32);
     image.fill(option->palette.color(QPalette::Window));
@@ -105,9 +106,9 @@ QImage SeenEdges::drawnAlone(PrimitiveElement element, const QStyleOption *optio
     return image;
 }
 
-void edgeFields(QWidget *parent)
+void outlineFadingFields(QWidget *parent)
 {
-    auto *style = new SeenEdges; // a proxy of the application's style
+    auto *style = new ContrastEdgeStyle; // a proxy of the application's style
     style->setParent(parent);
     for (QLineEdit *field : parent->findChildren<QLineEdit *>())
         field->setStyle(style);

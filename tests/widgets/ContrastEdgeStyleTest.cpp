@@ -1,7 +1,7 @@
 #include "widgets/look/IndicatorSize.h"
 #include "widgets/look/ReadableColour.h"
 #include "widgets/input/SecretTextEdit.h"
-#include "widgets/look/SeenEdges.h"
+#include "widgets/look/ContrastEdgeStyle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,7 +80,7 @@ static const QList<std::pair<const char *, FieldMaker>> &fieldKinds()
 }
 
 // The field as the screen shows it, under the style's own drawing or with
-// edgeFields, with the focus or without.
+// outlineFadingFields, with the focus or without.
 static QImage shownField(const QPalette &palette, const FieldMaker &make, bool edged, bool focused)
 {
     QWidget parent;
@@ -89,7 +89,7 @@ static QImage shownField(const QPalette &palette, const FieldMaker &make, bool e
     if (!focused)
         field->setFocusPolicy(Qt::NoFocus);
     if (edged)
-        edgeFields(&parent);
+        outlineFadingFields(&parent);
     parent.resize(260, 120);
     parent.show();
     if (!QTest::qWaitForWindowExposed(&parent))
@@ -139,7 +139,7 @@ static std::array<double, 4> sides(const QImage &shown, const QColor &background
 }
 
 // Controls that are seen as controls on any background, as the screen shows them.
-class SeenEdgesTest : public QObject
+class ContrastEdgeStyleTest : public QObject
 {
     Q_OBJECT
 
@@ -199,7 +199,7 @@ private slots:
         QFETCH(QString, style);
         QFETCH(bool, focused);
         const QString before = QApplication::style()->name();
-        QApplication::setStyle(style); // the style that edgeFields' proxy takes
+        QApplication::setStyle(style); // the style that outlineFadingFields' proxy takes
         const auto restore = qScopeGuard([&] { QApplication::setStyle(before); });
         QCOMPARE(QApplication::style()->name().toLower(), style.toLower());
         QApplication::setCursorFlashTime(0); // a caret that does not blink, in every picture
@@ -227,5 +227,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SeenEdgesTest)
-#include "SeenEdgesTest.moc"
+QTEST_MAIN(ContrastEdgeStyleTest)
+#include "ContrastEdgeStyleTest.moc"
