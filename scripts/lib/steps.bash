@@ -22,7 +22,7 @@ fail() {
 fail_with_log() {
     local log=$1
     shift
-    tail -n "$tail_lines" "$log" >&2
+    tail -n "$tail_lines" "$log" >&2 || true
     fail "$* (the whole output: $log)"
 }
 
