@@ -3,6 +3,8 @@
 // The settings model of the window and the command line, declared once:
 // the value type every part uses, then one row for each setting.
 
+#include "core/PasswordRecipe.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -10,28 +12,17 @@
 #include <type_traits>
 #include <variant>
 
-// The six settings of the window and the command line, as plain values; the
-// generator makes each password from them and leaves the count to its caller.
-// The members' defaults are the starting values: what the window shows when
-// nothing is stored. The order of load and save is SettingsTable's below, not this one.
+// The six settings of the window and the command line, as plain values: the
+// generator's recipe for each password, and the count, which the generator
+// leaves to its caller. The defaults are the starting values. The order of
+// load and save is SettingsTable's below, not this one.
 struct PasswordSettings
 {
-    int length = 8;
-    int digits = 0;
-    bool special = false;     // one character of Sonderliste closes the letters
-    bool capital = false;     // the first character of the letters in upper case
-    bool digitsFirst = false; // the digit block in front of the letters
-    std::int64_t count = 1;   // how many passwords one run makes
+    PasswordRecipe recipe{};
+    std::int64_t count = 1; // how many passwords one run makes
 
     friend bool operator==(const PasswordSettings &, const PasswordSettings &) = default;
 };
-
-// More digits than the length holds give way to half the length, as the
-// window does whenever the length or the digits change.
-constexpr int digitsUnderLength(int digits, int length)
-{
-    return digits > length ? length / 2 : digits;
-}
 
 // The range a number setting is kept in.
 struct SettingRange
@@ -55,11 +46,26 @@ struct CommandLineOption
     const char *help;
 };
 
+namespace SettingDetail {
+// A recipe's member is reached through the settings' recipe, the count directly.
+template <typename Settings, typename Value>
+constexpr auto &holder(Settings &settings, Value PasswordRecipe::*)
+{
+    return settings.recipe;
+}
+template <typename Settings, typename Value>
+constexpr auto &holder(Settings &settings, Value PasswordSettings::*)
+{
+    return settings;
+}
+} // namespace SettingDetail
+
 // One setting: where it is stored, what it may be, how the window and the
 // command line reach it. A switch is a bool member; anything else is a number.
+// Every setting but the count is a member of the recipe.
 struct Setting
 {
-    using Member = std::variant<int PasswordSettings::*, std::int64_t PasswordSettings::*, bool PasswordSettings::*>;
+    using Member = std::variant<int PasswordRecipe::*, bool PasswordRecipe::*, std::int64_t PasswordSettings::*>;
 
     const char *storedName; // the 32-bit value's name in the store
     Member member;
@@ -71,19 +77,21 @@ struct Setting
     CommandLineOption option;    // a number's option, or the switch turned on
     CommandLineOption switchOff; // a switch turned off again; none for a number
 
-    constexpr bool isSwitch() const { return std::holds_alternative<bool PasswordSettings::*>(member); }
+    constexpr bool isSwitch() const { return std::holds_alternative<bool PasswordRecipe::*>(member); }
 
     constexpr std::int64_t get(const PasswordSettings &settings) const
     {
-        return std::visit([&](auto field) -> std::int64_t { return settings.*field; }, member);
+        return std::visit(
+            [&](auto field) -> std::int64_t { return SettingDetail::holder(settings, field).*field; }, member);
     }
 
     constexpr void set(PasswordSettings &settings, std::int64_t value) const
     {
         std::visit(
             [&](auto field) {
-                using Value = std::remove_reference_t<decltype(settings.*field)>;
-                settings.*field = static_cast<Value>(value);
+                auto &held = SettingDetail::holder(settings, field);
+                using Value = std::remove_reference_t<decltype(held.*field)>;
+                held.*field = static_cast<Value>(value);
             },
             member);
     }
@@ -97,25 +105,25 @@ inline constexpr SettingRange onOff{0, 1};
 inline constexpr CommandLineOption none{'\0', nullptr, nullptr};
 
 inline constexpr Setting length{
-    "Laenge", &PasswordSettings::length, "laenge", {3, 20}, {3, 20}, "Länge", "Länge",
+    "Laenge", &PasswordRecipe::length, "laenge", {3, 20}, {3, 20}, "Länge", "Länge",
     {'l', "laenge", "Länge jedes Passworts, {min} bis {max}."}, none};
 inline constexpr Setting digits{
-    "zahlen", &PasswordSettings::digits, "zahlen", {0, 5}, {0, 5}, "Ziffern", "Zahl der Ziffern",
+    "zahlen", &PasswordRecipe::digits, "zahlen", {0, 5}, {0, 5}, "Ziffern", "Zahl der Ziffern",
     {'z', "zahlen", "Zahl der Ziffern, {min} bis {max}, höchstens die Länge."}, none};
 // The command line has no window to grow, so its count goes far beyond the window's.
 inline constexpr Setting count{
     "Anzahl", &PasswordSettings::count, "Anzahl", {1, 3000}, {1, 1'000'000'000'000}, "Anzahl", "Anzahl",
     {'n', "anzahl", "Wie viele Passwörter, {min} bis {max}."}, none};
 inline constexpr Setting special{
-    "Sonderzeichen", &PasswordSettings::special, "Sonder", onOff, onOff, "Sonderzeichen", nullptr,
+    "Sonderzeichen", &PasswordRecipe::special, "Sonder", onOff, onOff, "Sonderzeichen", nullptr,
     {'s', "sonderzeichen", "Ein Sonderzeichen ({Sonderliste}) schließt die Buchstaben ab."},
     {'S', "kein-sonderzeichen", "Kein Sonderzeichen."}};
 inline constexpr Setting capital{
-    "GrosserAnfang", &PasswordSettings::capital, "Gross", onOff, onOff, "groß", nullptr,
+    "GrosserAnfang", &PasswordRecipe::capital, "Gross", onOff, onOff, "groß", nullptr,
     {'g', "gross", "Der erste Buchstabe wird groß geschrieben."},
     {'G', "kein-gross", "Alle Buchstaben bleiben klein."}};
 inline constexpr Setting digitsFirst{
-    "zahlAnfang", &PasswordSettings::digitsFirst, "nr", onOff, onOff, "Ziffern vorne", nullptr,
+    "zahlAnfang", &PasswordRecipe::digitsFirst, "nr", onOff, onOff, "Ziffern vorne", nullptr,
     {'a', "zahlen-vorne", "Die Ziffern stehen vor den Buchstaben."},
     {'A', "keine-zahlen-vorne", "Die Ziffern stehen hinter den Buchstaben."}};
 
