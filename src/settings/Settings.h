@@ -35,15 +35,17 @@ struct SettingRange
         return value < minimum ? minimum : value > maximum ? maximum : value;
     }
     constexpr bool contains(std::int64_t value) const { return value >= minimum && value <= maximum; }
+
+    friend constexpr bool operator==(const SettingRange &, const SettingRange &) = default;
 };
 
 // A command-line option: "-l" and "--laenge", and its help. In the help,
 // {min} and {max} stand for the option's range, {Sonderliste} for the special characters.
 struct CommandLineOption
 {
-    char shortName;
-    const char *longName;
-    const char *help;
+    char shortName = '\0';
+    const char *longName = nullptr;
+    const char *help = nullptr;
 };
 
 namespace SettingDetail {
@@ -67,15 +69,15 @@ struct Setting
 {
     using Member = std::variant<int PasswordRecipe::*, bool PasswordRecipe::*, std::int64_t PasswordSettings::*>;
 
-    const char *storedName; // the 32-bit value's name in the store
-    Member member;
-    const char *control;    // the window's spin button or check box, by its object name
-    SettingRange window;    // a number's spin button range; a switch is 0 or 1
-    SettingRange commandLine;
-    const char *shownAs;    // in the help's line of current values: "Länge 8"
-    const char *noun;       // a number's name in the command line's refusals: "Ungültige Länge"
-    CommandLineOption option;    // a number's option, or the switch turned on
-    CommandLineOption switchOff; // a switch turned off again; none for a number
+    const char *storedName = nullptr; // the 32-bit value's name in the store
+    Member member{};
+    const char *control = nullptr;    // the window's spin button or check box, by its object name
+    SettingRange window{};            // a number's spin button range; a switch is 0 or 1
+    SettingRange commandLine{};
+    const char *shownAs = nullptr;    // in the help's line of current values: "Länge 8"
+    const char *noun = nullptr;       // a number's name in the command line's refusals: "Ungültige Länge"
+    CommandLineOption option{};       // a number's option, or the switch turned on
+    CommandLineOption switchOff{};    // a switch turned off again; none for a number
 
     constexpr bool isSwitch() const { return std::holds_alternative<bool PasswordRecipe::*>(member); }
 
@@ -102,39 +104,83 @@ struct Setting
 namespace SettingsTable {
 
 inline constexpr SettingRange onOff{0, 1};
-inline constexpr CommandLineOption none{'\0', nullptr, nullptr};
 
 inline constexpr Setting length{
-    "Laenge", &PasswordRecipe::length, "laenge", {3, 20}, {3, 20}, "Länge", "Länge",
-    {'l', "laenge", "Länge jedes Passworts, {min} bis {max}."}, none};
+    .storedName = "Laenge",
+    .member = &PasswordRecipe::length,
+    .control = "laenge",
+    .window = {3, 20},
+    .commandLine = {3, 20},
+    .shownAs = "Länge",
+    .noun = "Länge",
+    .option = {'l', "laenge", "Länge jedes Passworts, {min} bis {max}."},
+};
 inline constexpr Setting digits{
-    "zahlen", &PasswordRecipe::digits, "zahlen", {0, 5}, {0, 5}, "Ziffern", "Zahl der Ziffern",
-    {'z', "zahlen", "Zahl der Ziffern, {min} bis {max}, höchstens die Länge."}, none};
+    .storedName = "zahlen",
+    .member = &PasswordRecipe::digits,
+    .control = "zahlen",
+    .window = {0, 5},
+    .commandLine = {0, 5},
+    .shownAs = "Ziffern",
+    .noun = "Zahl der Ziffern",
+    .option = {'z', "zahlen", "Zahl der Ziffern, {min} bis {max}, höchstens die Länge."},
+};
 // The command line has no window to grow, so its count goes far beyond the window's.
 inline constexpr Setting count{
-    "Anzahl", &PasswordSettings::count, "Anzahl", {1, 3000}, {1, 1'000'000'000'000}, "Anzahl", "Anzahl",
-    {'n', "anzahl", "Wie viele Passwörter, {min} bis {max}."}, none};
+    .storedName = "Anzahl",
+    .member = &PasswordSettings::count,
+    .control = "Anzahl",
+    .window = {1, 3000},
+    .commandLine = {1, 1'000'000'000'000},
+    .shownAs = "Anzahl",
+    .noun = "Anzahl",
+    .option = {'n', "anzahl", "Wie viele Passwörter, {min} bis {max}."},
+};
 inline constexpr Setting special{
-    "Sonderzeichen", &PasswordRecipe::special, "Sonder", onOff, onOff, "Sonderzeichen", nullptr,
-    {'s', "sonderzeichen", "Ein Sonderzeichen ({Sonderliste}) schließt die Buchstaben ab."},
-    {'S', "kein-sonderzeichen", "Kein Sonderzeichen."}};
+    .storedName = "Sonderzeichen",
+    .member = &PasswordRecipe::special,
+    .control = "Sonder",
+    .window = onOff,
+    .commandLine = onOff,
+    .shownAs = "Sonderzeichen",
+    .option = {'s', "sonderzeichen", "Ein Sonderzeichen ({Sonderliste}) schließt die Buchstaben ab."},
+    .switchOff = {'S', "kein-sonderzeichen", "Kein Sonderzeichen."},
+};
 inline constexpr Setting capital{
-    "GrosserAnfang", &PasswordRecipe::capital, "Gross", onOff, onOff, "groß", nullptr,
-    {'g', "gross", "Der erste Buchstabe wird groß geschrieben."},
-    {'G', "kein-gross", "Alle Buchstaben bleiben klein."}};
+    .storedName = "GrosserAnfang",
+    .member = &PasswordRecipe::capital,
+    .control = "Gross",
+    .window = onOff,
+    .commandLine = onOff,
+    .shownAs = "groß",
+    .option = {'g', "gross", "Der erste Buchstabe wird groß geschrieben."},
+    .switchOff = {'G', "kein-gross", "Alle Buchstaben bleiben klein."},
+};
 inline constexpr Setting digitsFirst{
-    "zahlAnfang", &PasswordRecipe::digitsFirst, "nr", onOff, onOff, "Ziffern vorne", nullptr,
-    {'a', "zahlen-vorne", "Die Ziffern stehen vor den Buchstaben."},
-    {'A', "keine-zahlen-vorne", "Die Ziffern stehen hinter den Buchstaben."}};
+    .storedName = "zahlAnfang",
+    .member = &PasswordRecipe::digitsFirst,
+    .control = "nr",
+    .window = onOff,
+    .commandLine = onOff,
+    .shownAs = "Ziffern vorne",
+    .option = {'a', "zahlen-vorne", "Die Ziffern stehen vor den Buchstaben."},
+    .switchOff = {'A', "keine-zahlen-vorne", "Die Ziffern stehen hinter den Buchstaben."},
+};
 
 // Every setting, in the order of every load, save, help and line of current values.
 inline constexpr std::array<const Setting *, 6> all{&length, &digits, &count, &special, &capital, &digitsFirst};
 
 // A row that misses a part, or shares a name with another, fails to compile.
+// A part left out of a row is empty (no member, no name, the range 0 to 0).
 constexpr bool isWhole(const Setting &setting)
 {
+    if (!std::visit([](auto field) { return field != nullptr; }, setting.member))
+        return false;
     const bool inRange = setting.window.contains(setting.startingValue())
         && setting.commandLine.contains(setting.startingValue());
+    const bool ranges = setting.isSwitch() ? setting.window == onOff && setting.commandLine == onOff
+                                           : setting.window.minimum < setting.window.maximum
+                                                 && setting.commandLine.minimum < setting.commandLine.maximum;
     // A spin button holds 16-bit positions.
     const bool fitsTheWindow = setting.window.minimum >= -32768 && setting.window.maximum <= 32767;
     const bool named = setting.storedName && setting.control && setting.shownAs && setting.option.longName
@@ -142,7 +188,7 @@ constexpr bool isWhole(const Setting &setting)
     const bool kindParts = setting.isSwitch() ? setting.switchOff.longName && setting.switchOff.shortName
                                                     && setting.switchOff.help
                                               : setting.noun && !setting.switchOff.longName;
-    return inRange && fitsTheWindow && named && kindParts;
+    return inRange && ranges && fitsTheWindow && named && kindParts;
 }
 
 constexpr bool same(const char *a, const char *b)
