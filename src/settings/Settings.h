@@ -168,7 +168,7 @@ inline constexpr Setting digitsFirst{
 };
 
 // Every setting, in the order of every load, save, help and line of current values.
-inline constexpr std::array<const Setting *, 6> all{&length, &digits, &count, &special, &capital, &digitsFirst};
+inline constexpr std::array all{&length, &digits, &count, &special, &capital, &digitsFirst};
 
 // A row that misses a part, or shares a name with another, fails to compile.
 // A part left out of a row is empty (no member, no name, the range 0 to 0).
