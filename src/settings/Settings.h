@@ -170,7 +170,7 @@ inline constexpr Setting digitsFirst{
 // Every setting, in the order of every load, save, help and line of current values.
 inline constexpr std::array all{&length, &digits, &count, &special, &capital, &digitsFirst};
 
-// A row that misses a part, or shares a name with another, fails to compile.
+// A row that misses a part, or shares a name or a member with another, fails to compile.
 // A part left out of a row is empty (no member, no name, the range 0 to 0).
 constexpr bool isWhole(const Setting &setting)
 {
@@ -210,7 +210,7 @@ constexpr bool namesAreDistinct()
                         return false;
                 }
             }
-            if (same(a->storedName, b->storedName) || same(a->control, b->control))
+            if (same(a->storedName, b->storedName) || same(a->control, b->control) || a->member == b->member)
                 return false;
         }
     }
@@ -219,6 +219,6 @@ constexpr bool namesAreDistinct()
 
 static_assert(std::all_of(all.begin(), all.end(), [](const Setting *setting) { return isWhole(*setting); }),
               "a setting without its range, names or texts");
-static_assert(namesAreDistinct(), "two settings with one stored name, control or option");
+static_assert(namesAreDistinct(), "two settings with one stored name, control, option or member");
 
 } // namespace SettingsTable
