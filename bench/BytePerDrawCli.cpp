@@ -20,6 +20,6 @@ int main(int argc, char *argv[])
         return 2;
     BytePerDrawRandomSource random;
     const WriteResult result =
-        writePasswords(STDOUT_FILENO, command.settings, command.settings.count, random);
+        writePasswords(STDOUT_FILENO, command.settings.recipe, command.settings.count, random);
     return result.outcome == WriteResult::Outcome::Failed ? 1 : 0;
 }

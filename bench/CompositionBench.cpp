@@ -10,7 +10,7 @@ namespace {
 
 // The command line's loop: passwords appended to one block of about 64 KiB, one a line.
 template <typename Source>
-void composeIntoBlock(benchmark::State &state, const PasswordSettings &settings)
+void composeIntoBlock(benchmark::State &state, const PasswordRecipe &recipe)
 {
     Source random;
     std::string block;
@@ -18,7 +18,7 @@ void composeIntoBlock(benchmark::State &state, const PasswordSettings &settings)
     for (auto _ : state) {
         if (block.size() >= 64 * 1024)
             block.clear();
-        appendPassword(block, settings, random);
+        appendPassword(block, recipe, random);
         block.push_back('\n');
     }
     benchmark::DoNotOptimize(block.data());
@@ -28,19 +28,19 @@ void composeIntoBlock(benchmark::State &state, const PasswordSettings &settings)
 
 void BM_ComposeDefault(benchmark::State &state)
 {
-    composeIntoBlock<SystemRandomSource>(state, PasswordSettings{}); // length 8, no digits, no switches
+    composeIntoBlock<SystemRandomSource>(state, PasswordRecipe{}); // length 8, no digits, no switches
 }
 BENCHMARK(BM_ComposeDefault);
 
 void BM_ComposeDefaultBytePerDraw(benchmark::State &state)
 {
-    composeIntoBlock<BytePerDrawRandomSource>(state, PasswordSettings{});
+    composeIntoBlock<BytePerDrawRandomSource>(state, PasswordRecipe{});
 }
 BENCHMARK(BM_ComposeDefaultBytePerDraw);
 
 void BM_ComposeLong(benchmark::State &state)
 {
-    composeIntoBlock<SystemRandomSource>(state, PasswordSettings{20, 5, true, true, false});
+    composeIntoBlock<SystemRandomSource>(state, PasswordRecipe{20, 5, true, true, false});
 }
 BENCHMARK(BM_ComposeLong);
 
@@ -49,7 +49,7 @@ void BM_ComposeEachApart(benchmark::State &state)
 {
     SystemRandomSource random;
     for (auto _ : state)
-        benchmark::DoNotOptimize(composePassword(PasswordSettings{}, random));
+        benchmark::DoNotOptimize(composePassword(PasswordRecipe{}, random));
     state.counters["passwords"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }

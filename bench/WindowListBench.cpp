@@ -35,7 +35,7 @@ QStringList someLines()
     SystemRandomSource random;
     QStringList lines;
     for (int i = 0; i < listCount; ++i)
-        lines.append(QString::fromLatin1(composePassword(PasswordSettings{}, random)));
+        lines.append(QString::fromLatin1(composePassword(PasswordRecipe{}, random)));
     return lines;
 }
 

@@ -416,7 +416,7 @@ void Tfmain::createClick()
     const PasswordSettings settings = currentSettings();
     const int count = int(settings.count);
     if (count == 1) {
-        Ziel->setText(PasswortErzeugen(settings));
+        Ziel->setText(PasswortErzeugen(settings.recipe));
         clbuttonClick();
         announce(this, QStringLiteral("Passwort erstellt und kopiert: %1").arg(Ziel->text()));
         return;
@@ -426,7 +426,7 @@ void Tfmain::createClick()
     QStringList lines;
     lines.reserve(qMax(0, count));
     for (int i = 0; i < count; ++i)
-        lines.append(PasswortErzeugen(settings));
+        lines.append(PasswortErzeugen(settings.recipe));
     QString text = lines.join(QLatin1Char('\n'));
     wipeSecret(lines);
     pwliste->setPlainText(text);
@@ -481,9 +481,9 @@ void Tfmain::ErgebnisAnordnen()
     }
 }
 
-QString Tfmain::PasswortErzeugen(const PasswordSettings &settings)
+QString Tfmain::PasswortErzeugen(const PasswordRecipe &recipe)
 {
-    std::string composed = composePassword(settings, *m_random);
+    std::string composed = composePassword(recipe, *m_random);
     QString password = QString::fromLatin1(composed);
     wipeSecret(composed);
     return password;
@@ -513,14 +513,14 @@ PasswordSettings Tfmain::currentSettings() const
 void Tfmain::showSample()
 {
     const PasswordSettings settings = currentSettings();
-    Beispiel->setText(PasswortErzeugen(settings));
+    Beispiel->setText(PasswortErzeugen(settings.recipe));
     Beispiel->adjustSize();
     // A screen reader reads the sample by its text; tell it the text is new.
     QAccessibleEvent changed(Beispiel, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
     announce(this, QStringLiteral("Beispiel: %1").arg(Beispiel->text()));
     // How strong a password of these settings is, wherever one is shown.
-    const QString strength = strengthText(passwordEntropyBits(settings));
+    const QString strength = strengthText(passwordEntropyBits(settings.recipe));
     Beispiel->setToolTip(strength);
     Ziel->setToolTip(strength);
 }

@@ -67,7 +67,7 @@ private:
     QCheckBox *nr;
     QCheckBox *Sonder;
 
-    QString PasswortErzeugen(const PasswordSettings &settings);
+    QString PasswortErzeugen(const PasswordRecipe &recipe);
     void ErgebnisAnordnen();
 
     PasswordSettings currentSettings() const;

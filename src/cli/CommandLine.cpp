@@ -140,14 +140,14 @@ QString readNumbers(const QCommandLineParser &parser, const std::vector<SettingO
         o.setting->set(settings, *value);
         if (o.setting == &SettingsTable::digits) {
             digitsGiven = true;
-            if (settings.digits > settings.length)
+            if (settings.recipe.digits > settings.recipe.length)
                 return QStringLiteral("Die Zahl der Ziffern (%1) ist größer als die Länge (%2).")
-                    .arg(settings.digits)
-                    .arg(settings.length);
+                    .arg(settings.recipe.digits)
+                    .arg(settings.recipe.length);
         }
     }
     if (!digitsGiven)
-        settings.digits = digitsUnderLength(settings.digits, settings.length);
+        settings.recipe.digits = digitsUnderLength(settings.recipe.digits, settings.recipe.length);
     return {};
 }
 

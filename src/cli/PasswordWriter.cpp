@@ -32,7 +32,7 @@ WriteResult writeAll(int fd, const std::string &block)
 }
 
 template <DrawSource Source>
-WriteResult writeWith(int fd, const PasswordSettings &settings, std::int64_t count, Source &random)
+WriteResult writeWith(int fd, const PasswordRecipe &recipe, std::int64_t count, Source &random)
 {
     std::string block;
     block.reserve(blockSize + passwordsAtOnce * 64); // the lines past the block's size never reallocate
@@ -40,7 +40,7 @@ WriteResult writeWith(int fd, const PasswordSettings &settings, std::int64_t cou
         block.clear();
         while (count > 0 && block.size() < blockSize) {
             const int lines = int(std::min<std::int64_t>(count, passwordsAtOnce));
-            appendPasswordLines(block, settings, lines, random);
+            appendPasswordLines(block, recipe, lines, random);
             count -= lines;
         }
         const WriteResult result = writeAll(fd, block);
@@ -56,14 +56,14 @@ WriteResult writeWith(int fd, const PasswordSettings &settings, std::int64_t cou
 
 } // namespace
 
-WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_t count,
+WriteResult writePasswords(int fd, const PasswordRecipe &recipe, std::int64_t count,
                            SystemRandomSource &random)
 {
-    return writeWith(fd, settings, count, random);
+    return writeWith(fd, recipe, count, random);
 }
 
-WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_t count,
+WriteResult writePasswords(int fd, const PasswordRecipe &recipe, std::int64_t count,
                            RandomSource &random)
 {
-    return writeWith(fd, settings, count, random);
+    return writeWith(fd, recipe, count, random);
 }

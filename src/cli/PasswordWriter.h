@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/Settings.h"
+#include "core/PasswordRecipe.h"
 #include "core/RandomSource.h"
 #include "core/SystemRandomSource.h"
 
@@ -19,7 +19,7 @@ struct WriteResult
 // A reader that went away (EPIPE) ends it early, as OutputClosed; SIGPIPE must be ignored.
 // The kernel's source, known by its type, draws without a call per letter; any other
 // source is reached through its interface.
-WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_t count,
+WriteResult writePasswords(int fd, const PasswordRecipe &recipe, std::int64_t count,
                            SystemRandomSource &random);
-WriteResult writePasswords(int fd, const PasswordSettings &settings, std::int64_t count,
+WriteResult writePasswords(int fd, const PasswordRecipe &recipe, std::int64_t count,
                            RandomSource &random);

@@ -89,7 +89,7 @@ int main(int argc, char *argv[])
 
     try {
         SystemRandomSource random;
-        const WriteResult result = writePasswords(standardOutput(), command.settings,
+        const WriteResult result = writePasswords(standardOutput(), command.settings.recipe,
                                                   command.settings.count, random);
         if (result.outcome == WriteResult::Outcome::Failed)
             return outputFailed(result.error);

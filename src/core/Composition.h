@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/CharacterSets.h"
-#include "settings/Settings.h"
+#include "core/PasswordRecipe.h"
 #include "core/RandomSource.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@
 // composition (the command line's writer with the kernel's source).
 
 namespace CompositionBounds {
-// The letters and the digits wait in buffers of these sizes, so a setting beyond
+// The letters and the digits wait in buffers of these sizes, so a recipe beyond
 // them is refused (std::out_of_range). The window's and the command line's ranges
 // (length 3..20, digits 0..5) stay well inside.
 inline constexpr int longestLength = 32;
@@ -47,13 +47,13 @@ inline char toAsciiUpper(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-[[noreturn]] void refuseBeyondBounds(const PasswordSettings &settings);
+[[noreturn]] void refuseBeyondBounds(const PasswordRecipe &recipe);
 
-inline void checkBounds(const PasswordSettings &settings)
+inline void checkBounds(const PasswordRecipe &recipe)
 {
-    if (settings.length > CompositionBounds::longestLength || settings.digits < 0
-        || settings.digits > CompositionBounds::mostDigits) [[unlikely]]
-        refuseBeyondBounds(settings);
+    if (recipe.length > CompositionBounds::longestLength || recipe.digits < 0
+        || recipe.digits > CompositionBounds::mostDigits) [[unlikely]]
+        refuseBeyondBounds(recipe);
 }
 
 // At most longestLength draws: length draws, or with no letters the digits and the special character.
@@ -70,32 +70,32 @@ constexpr std::array<int, CompositionBounds::longestLength> alternatingLetterBou
 inline constexpr auto letterBounds = alternatingLetterBounds();
 
 // With no room left for letters there are none.
-inline std::size_t letterCount(const PasswordSettings &settings)
+inline std::size_t letterCount(const PasswordRecipe &recipe)
 {
-    return static_cast<std::size_t>(std::max(settings.length - (settings.special ? 1 : 0) - settings.digits, 0));
+    return static_cast<std::size_t>(std::max(recipe.length - (recipe.special ? 1 : 0) - recipe.digits, 0));
 }
 
 // The bound of each of a password's draws, in the order they are made: every
 // letter, every digit, then the special character. Returns how many there are.
-inline std::size_t passwordBounds(const PasswordSettings &settings, int *bounds)
+inline std::size_t passwordBounds(const PasswordRecipe &recipe, int *bounds)
 {
-    const std::size_t letters = letterCount(settings);
+    const std::size_t letters = letterCount(recipe);
     int *end = std::copy_n(letterBounds.begin(), letters, bounds);
-    end = std::fill_n(end, settings.digits, 9); // never a 9
-    if (settings.special)
+    end = std::fill_n(end, recipe.digits, 9); // never a 9
+    if (recipe.special)
         *end++ = int(Sonderliste.size());
     return std::size_t(end - bounds);
 }
 
 // Writes the password those draws make at text and returns its end: the letters,
 // then the special character, the digit block in front of them or behind.
-inline char *writeDrawn(char *text, const PasswordSettings &settings, const int *drawn)
+inline char *writeDrawn(char *text, const PasswordRecipe &recipe, const int *drawn)
 {
-    const std::size_t letters = letterCount(settings);
-    const auto digitCount = static_cast<std::size_t>(settings.digits);
-    const std::size_t count = letters + digitCount + (settings.special ? 1 : 0);
-    char *const letterPart = text + (settings.digitsFirst ? digitCount : 0);
-    char *const digitPart = text + (settings.digitsFirst ? 0 : count - digitCount);
+    const std::size_t letters = letterCount(recipe);
+    const auto digitCount = static_cast<std::size_t>(recipe.digits);
+    const std::size_t count = letters + digitCount + (recipe.special ? 1 : 0);
+    char *const letterPart = text + (recipe.digitsFirst ? digitCount : 0);
+    char *const digitPart = text + (recipe.digitsFirst ? 0 : count - digitCount);
     for (std::size_t i = 0; i + 1 < letters; i += 2) {
         letterPart[i] = vowelByDraw[std::size_t(drawn[i])];
         letterPart[i + 1] = consonantByDraw[std::size_t(drawn[i + 1])];
@@ -104,10 +104,10 @@ inline char *writeDrawn(char *text, const PasswordSettings &settings, const int 
         letterPart[letters - 1] = vowelByDraw[std::size_t(drawn[letters - 1])];
     for (std::size_t i = 0; i < digitCount; ++i)
         digitPart[i] = static_cast<char>('0' + drawn[letters + i]);
-    if (settings.special)
+    if (recipe.special)
         letterPart[letters] = Sonderliste[static_cast<std::size_t>(drawn[count - 1])];
     // With no letters the special character, if any, comes first and is no letter.
-    if (settings.capital && count > digitCount)
+    if (recipe.capital && count > digitCount)
         letterPart[0] = toAsciiUpper(letterPart[0]);
     return text + count;
 }
@@ -118,17 +118,17 @@ inline char *writeDrawn(char *text, const PasswordSettings &settings, const int 
 // list reuse one buffer. A length over CompositionBounds::longestLength or digits
 // outside 0..CompositionBounds::mostDigits throw std::out_of_range before any draw.
 template <DrawSource Source>
-void appendPassword(std::string &out, const PasswordSettings &settings, Source &random)
+void appendPassword(std::string &out, const PasswordRecipe &recipe, Source &random)
 {
     using namespace CompositionDetail;
-    checkBounds(settings);
+    checkBounds(recipe);
     int bounds[mostDraws];
     int drawn[mostDraws];
-    const std::size_t count = passwordBounds(settings, bounds);
+    const std::size_t count = passwordBounds(recipe, bounds);
     for (std::size_t i = 0; i < count; ++i)
         drawn[i] = random.drawBelow(bounds[i]);
     char text[mostDraws];
-    out.append(text, std::size_t(writeDrawn(text, settings, drawn) - text));
+    out.append(text, std::size_t(writeDrawn(text, recipe, drawn) - text));
 }
 
 // Appends count passwords (1 to passwordsAtOnce), each followed by a line end,
@@ -138,13 +138,13 @@ void appendPassword(std::string &out, const PasswordSettings &settings, Source &
 inline constexpr int passwordsAtOnce = 4;
 
 template <DrawSource Source>
-void appendPasswordLines(std::string &out, const PasswordSettings &settings, int count, Source &random)
+void appendPasswordLines(std::string &out, const PasswordRecipe &recipe, int count, Source &random)
 {
     using namespace CompositionDetail;
-    checkBounds(settings);
+    checkBounds(recipe);
     int bounds[passwordsAtOnce * mostDraws];
     int drawn[passwordsAtOnce * mostDraws];
-    const std::size_t each = passwordBounds(settings, bounds);
+    const std::size_t each = passwordBounds(recipe, bounds);
     const auto lines = static_cast<std::size_t>(std::clamp(count, 0, passwordsAtOnce));
     const std::span<int> all(bounds, each * lines);
     for (std::size_t line = 1; line < lines; ++line)
@@ -160,21 +160,21 @@ void appendPasswordLines(std::string &out, const PasswordSettings &settings, int
     out.resize(start + lines * (mostDraws + 1));
     char *end = out.data() + start;
     for (std::size_t line = 0; line < lines; ++line) {
-        end = writeDrawn(end, settings, drawn + line * each);
+        end = writeDrawn(end, recipe, drawn + line * each);
         *end++ = '\n';
     }
     out.resize(std::size_t(end - out.data()));
 }
 
 template <DrawSource Source>
-std::string composePassword(const PasswordSettings &settings, Source &random)
+std::string composePassword(const PasswordRecipe &recipe, Source &random)
 {
     std::string password;
     password.reserve(32);
-    appendPassword(password, settings, random);
+    appendPassword(password, recipe, random);
     return password;
 }
 
 // The interface's instantiation is made once, in Composition.cpp.
-extern template void appendPassword<RandomSource>(std::string &, const PasswordSettings &, RandomSource &);
-extern template std::string composePassword<RandomSource>(const PasswordSettings &, RandomSource &);
+extern template void appendPassword<RandomSource>(std::string &, const PasswordRecipe &, RandomSource &);
+extern template std::string composePassword<RandomSource>(const PasswordRecipe &, RandomSource &);

@@ -21,11 +21,11 @@ const double specialBits = std::log2(static_cast<double>(Sonderliste.size()));
 
 } // namespace
 
-double passwordEntropyBits(const PasswordSettings &settings)
+double passwordEntropyBits(const PasswordRecipe &recipe)
 {
-    const int special = settings.special ? 1 : 0;
-    const int digits = std::max(0, settings.digits);
-    const int letters = std::max(0, settings.length - special - digits);
+    const int special = recipe.special ? 1 : 0;
+    const int digits = std::max(0, recipe.digits);
+    const int letters = std::max(0, recipe.length - special - digits);
     // The letters alternate, starting with a vowel.
     const int vowels = (letters + 1) / 2;
     const int consonants = letters / 2;

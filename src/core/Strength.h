@@ -1,9 +1,9 @@
 #pragma once
 
-#include "settings/Settings.h"
+#include "core/PasswordRecipe.h"
 
-// How hard a password made with these settings is to guess: the Shannon
+// How hard a password made to this recipe is to guess: the Shannon
 // entropy in bits of what composePassword can give, from the chance of each
 // character. The capital and the place of the digits are fixed by the
-// settings and add nothing.
-double passwordEntropyBits(const PasswordSettings &settings);
+// recipe and add nothing.
+double passwordEntropyBits(const PasswordRecipe &recipe);

@@ -99,7 +99,8 @@ StartValues startValues(const QString &storePath)
                                         "und die folgenden Werte gelten die Anfangswerte.")
                              .arg(QString::fromUtf8(error.what()));
     }
-    settings.digits = digitsUnderLength(settings.digits, settings.length);
+    PasswordRecipe &recipe = settings.recipe;
+    recipe.digits = digitsUnderLength(recipe.digits, recipe.length);
     return result;
 }
 

@@ -80,8 +80,8 @@ private slots:
                                 w.checkBox("Gross")->isChecked(),        w.checkBox("nr")->isChecked()};
 
         const PasswordSettings start = StoredSettings::startValues(user.storePath()).settings;
-        const QList<int> withoutWindow{start.length,  start.digits,  int(start.count),
-                                       start.special, start.capital, start.digitsFirst};
+        const QList<int> withoutWindow{start.recipe.length, start.recipe.digits, int(start.count),
+                                       start.recipe.special, start.recipe.capital, start.recipe.digitsFirst};
 
         QCOMPARE(withoutWindow, window);
         QCOMPARE(window, shown);

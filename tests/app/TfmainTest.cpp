@@ -37,25 +37,25 @@ class TfmainTest : public OpenWindowTestCase
 {
     Q_OBJECT
 
-    PasswordSettings shownSettings() const
+    PasswordRecipe shownRecipe() const
     {
         return {w->get<SpinButton>("laenge")->position(), w->get<SpinButton>("zahlen")->position(),
                 w->checkBox("Sonder")->isChecked(), w->checkBox("Gross")->isChecked(), w->checkBox("nr")->isChecked()};
     }
 
-    // The passwords that the window's last draws make with the settings shown,
+    // The passwords that the window's last draws make with the recipe shown,
     // one per `length` draws: what the window must show when it drew them last.
     QStringList composedFromLastDraws(int passwords) const
     {
-        const PasswordSettings settings = shownSettings();
+        const PasswordRecipe recipe = shownRecipe();
         const std::vector<int> &drawn = w->counts->drawn;
-        const auto needed = std::ptrdiff_t(settings.length) * passwords;
+        const auto needed = std::ptrdiff_t(recipe.length) * passwords;
         if (std::ssize(drawn) < needed)
             return {};
         ScriptedRandomSource script(std::vector<int>(drawn.end() - needed, drawn.end()));
         QStringList passwordsMade;
         for (int i = 0; i < passwords; ++i)
-            passwordsMade << QString::fromStdString(composePassword(settings, script));
+            passwordsMade << QString::fromStdString(composePassword(recipe, script));
         return passwordsMade;
     }
 

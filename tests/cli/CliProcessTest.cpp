@@ -73,11 +73,11 @@ QList<QByteArray> linesOf(const QByteArray &out)
     return lines;
 }
 
-void expectShape(const QByteArray &out, const PasswordSettings &settings, qsizetype count)
+void expectShape(const QByteArray &out, const PasswordRecipe &recipe, qsizetype count)
 {
     const QList<QByteArray> lines = linesOf(out);
     ASSERT_EQ(lines.size(), count);
-    const QRegularExpression pattern = passwordPattern(settings);
+    const QRegularExpression pattern = passwordPattern(recipe);
     for (const QByteArray &line : lines)
         ASSERT_TRUE(pattern.match(QString::fromLatin1(line)).hasMatch()) << line.toStdString();
 }
@@ -87,11 +87,11 @@ TEST_F(CliProcess, PrintsPasswordsOfTheAskedShape)
     const Finished plain = run({});
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_TRUE(plain.err.isEmpty()) << plain.err.toStdString();
-    expectShape(plain.out, PasswordSettings{}, 1);
+    expectShape(plain.out, PasswordRecipe{}, 1);
 
     const Finished rich = run({"--laenge", "20", "-z", "5", "-sga", "--anzahl", "1000"});
     EXPECT_EQ(rich.exitCode, 0);
-    expectShape(rich.out, PasswordSettings{20, 5, true, true, true}, 1000);
+    expectShape(rich.out, PasswordRecipe{20, 5, true, true, true}, 1000);
 }
 
 struct RefusedCase
@@ -159,7 +159,7 @@ TEST_F(CliProcess, AClosedOutputEndsItAtOnceAndQuietly)
     head.start(QStringLiteral("head"), {QStringLiteral("-n"), QStringLiteral("1")});
     cli.start();
     ASSERT_TRUE(head.waitForFinished(60'000));
-    expectShape(head.readAllStandardOutput(), PasswordSettings{}, 1);
+    expectShape(head.readAllStandardOutput(), PasswordRecipe{}, 1);
     // A million million lines: only stopping at the closed pipe finishes in time.
     ASSERT_TRUE(cli.waitForFinished(60'000));
     EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
@@ -175,10 +175,10 @@ TEST_F(CliProcess, TheStoreGivesTheDefaultsAndOptionsOverrideThem)
     const Finished stored = run({});
     EXPECT_EQ(stored.exitCode, 0);
     EXPECT_TRUE(stored.err.isEmpty()) << stored.err.toStdString();
-    expectShape(stored.out, PasswordSettings{12, 3, true, true, false}, 4);
+    expectShape(stored.out, PasswordRecipe{12, 3, true, true, false}, 4);
 
     const Finished overridden = run({"-n", "2", "--kein-gross", "--zahlen-vorne"});
-    expectShape(overridden.out, PasswordSettings{12, 3, true, false, true}, 2);
+    expectShape(overridden.out, PasswordRecipe{12, 3, true, false, true}, 2);
 }
 
 TEST_F(CliProcess, AFaultyValueWarnsAndKeepsTheValuesBeforeIt)
@@ -193,7 +193,7 @@ TEST_F(CliProcess, AFaultyValueWarnsAndKeepsTheValuesBeforeIt)
     EXPECT_EQ(result.err.count('\n'), 1);
     EXPECT_TRUE(result.err.startsWith("passwortgenerator-cli: Warnung: ")) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains("'zahlen'"));
-    expectShape(result.out, PasswordSettings{12}, 3); // the length before the fault, as in the window
+    expectShape(result.out, PasswordRecipe{12}, 3); // the length before the fault, as in the window
 
     QFile file(storePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -217,7 +217,7 @@ TEST_F(CliProcess, HelpShowsTheValuesInUseAndVersionLeavesTheStoreAlone)
 
     const Finished passwords = run({"-n", "2"});
     EXPECT_TRUE(passwords.err.contains("'zahlAnfang'")) << passwords.err.toStdString();
-    expectShape(passwords.out, PasswordSettings{3, 1}, 2);
+    expectShape(passwords.out, PasswordRecipe{3, 1}, 2);
 }
 
 TEST_F(CliProcess, NeverCreatesTheStore)
@@ -279,7 +279,7 @@ TEST_P(CliDescriptors, ClosedOrFullOutputIsAnError)
     if (d.passwordOut) {
         QFile out(outFile);
         ASSERT_TRUE(out.open(QIODevice::ReadOnly));
-        expectShape(out.readAll(), PasswordSettings{}, 2);
+        expectShape(out.readAll(), PasswordRecipe{}, 2);
     }
 }
 
@@ -341,7 +341,7 @@ TEST_P(CliStorePlace, ReadsWithoutHangingAndUsesTheInitialValues)
         FAIL() << "the read hangs";
     }
     EXPECT_EQ(cli.exitCode(), 0);
-    expectShape(cli.readAllStandardOutput(), PasswordSettings{}, 2);
+    expectShape(cli.readAllStandardOutput(), PasswordRecipe{}, 2);
     const QByteArray err = cli.readAllStandardError();
     EXPECT_EQ(err.contains("nicht lesbar"), c.warns) << err.toStdString();
 }

@@ -14,7 +14,7 @@ using Action = CommandLineResult::Action;
 // Stored settings that differ from the window's initial values in every field.
 PasswordSettings storedDefaults()
 {
-    return {.length = 10, .digits = 2, .special = true, .digitsFirst = true, .count = 3};
+    return {.recipe = {.length = 10, .digits = 2, .special = true, .digitsFirst = true}, .count = 3};
 }
 
 PasswordSettings with(void (*change)(PasswordSettings &))
@@ -58,50 +58,50 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLine, RunningOptions,
     ::testing::Values(
         RunCase{"nothing_keeps_the_stored_settings", {}, storedDefaults()},
-        RunCase{"short_length", {"-l", "12"}, with([](PasswordSettings &o) { o.length = 12; })},
-        RunCase{"attached_short_length", {"-l12"}, with([](PasswordSettings &o) { o.length = 12; })},
+        RunCase{"short_length", {"-l", "12"}, with([](PasswordSettings &o) { o.recipe.length = 12; })},
+        RunCase{"attached_short_length", {"-l12"}, with([](PasswordSettings &o) { o.recipe.length = 12; })},
         RunCase{"long_length_with_equals", {"--laenge=20"},
-                with([](PasswordSettings &o) { o.length = 20; })},
+                with([](PasswordSettings &o) { o.recipe.length = 20; })},
         RunCase{"shortest_length", {"--laenge", "3"},
-                with([](PasswordSettings &o) { o.length = 3; })},
-        RunCase{"no_digits", {"-z", "0"}, with([](PasswordSettings &o) { o.digits = 0; })},
+                with([](PasswordSettings &o) { o.recipe.length = 3; })},
+        RunCase{"no_digits", {"-z", "0"}, with([](PasswordSettings &o) { o.recipe.digits = 0; })},
         RunCase{"digits_as_many_as_the_length", {"--zahlen", "5", "--laenge", "5"},
-                with([](PasswordSettings &o) { o.digits = 5, o.length = 5; })},
+                with([](PasswordSettings &o) { o.recipe.digits = 5, o.recipe.length = 5; })},
         RunCase{"later_value_wins", {"-l", "4", "--laenge", "9"},
-                with([](PasswordSettings &o) { o.length = 9; })},
+                with([](PasswordSettings &o) { o.recipe.length = 9; })},
         RunCase{"ten_million", {"--anzahl", "10000000"},
                 with([](PasswordSettings &o) { o.count = 10'000'000; })},
         RunCase{"largest_count", {"-n", "1000000000000"},
                 with([](PasswordSettings &o) { o.count = 1'000'000'000'000; })},
         RunCase{"compacted_switches", {"-Sga"}, with([](PasswordSettings &o) {
-                    o.special = false, o.capital = true,
-                    o.digitsFirst = true;
+                    o.recipe.special = false, o.recipe.capital = true,
+                    o.recipe.digitsFirst = true;
                 })},
         RunCase{"long_switches_off", {"--kein-sonderzeichen", "--kein-gross", "--keine-zahlen-vorne"},
                 with([](PasswordSettings &o) {
-                    o.special = false, o.digitsFirst = false;
+                    o.recipe.special = false, o.recipe.digitsFirst = false;
                 })},
         RunCase{"last_of_on_and_off_wins", {"--gross", "--kein-gross", "-A", "--zahlen-vorne"},
-                with([](PasswordSettings &o) { o.digitsFirst = true; })},
+                with([](PasswordSettings &o) { o.recipe.digitsFirst = true; })},
         RunCase{"off_then_on", {"-S", "--sonderzeichen"}, storedDefaults()},
         RunCase{"shorter_length_keeps_stored_digits_that_fit", {"-l", "3"},
-                with([](PasswordSettings &o) { o.length = 3, o.digits = 2; })},
+                with([](PasswordSettings &o) { o.recipe.length = 3, o.recipe.digits = 2; })},
         // Long options may be cut short as long as one name is left, as getopt_long takes them.
-        RunCase{"unique_prefix", {"--lae", "12"}, with([](PasswordSettings &o) { o.length = 12; })},
+        RunCase{"unique_prefix", {"--lae", "12"}, with([](PasswordSettings &o) { o.recipe.length = 12; })},
         RunCase{"unique_prefix_with_equals", {"--anz=7"}, with([](PasswordSettings &o) { o.count = 7; })},
         RunCase{"whole_name_that_begins_another", {"--zahlen", "1"},
-                with([](PasswordSettings &o) { o.digits = 1; })},
+                with([](PasswordSettings &o) { o.recipe.digits = 1; })},
         RunCase{"prefixes_of_switches", {"--kein-s", "--kein-g", "--g", "--keine"},
                 with([](PasswordSettings &o) {
-                    o.special = false, o.capital = true, o.digitsFirst = false;
+                    o.recipe.special = false, o.recipe.capital = true, o.recipe.digitsFirst = false;
                 })}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CommandLine, StoredDigitsAboveTheLengthFollowTheWindowRule)
 {
-    const PasswordSettings defaults{.length = 3, .digits = 5};
-    EXPECT_EQ(parse({}, defaults).settings.digits, 1);
-    EXPECT_EQ(parse({"-l", "4"}, defaults).settings.digits, 2);
+    const PasswordSettings defaults{.recipe = {.length = 3, .digits = 5}};
+    EXPECT_EQ(parse({}, defaults).settings.recipe.digits, 1);
+    EXPECT_EQ(parse({"-l", "4"}, defaults).settings.recipe.digits, 2);
 }
 
 struct FailCase

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "settings/Settings.h"
+#include "core/PasswordRecipe.h"
 
 #include <QRegularExpression>
 #include <QString>
 
-// The shape every password of these settings has: vowel and consonant in turn,
+// The shape every password of this recipe has: vowel and consonant in turn,
 // the special character after the letters, the digit block (never a 9) before or behind.
-inline QRegularExpression passwordPattern(const PasswordSettings &s)
+inline QRegularExpression passwordPattern(const PasswordRecipe &s)
 {
     const int letters = s.length - (s.special ? 1 : 0) - s.digits;
     QString letterPart;

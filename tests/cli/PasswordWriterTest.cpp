@@ -36,7 +36,7 @@ TEST(PasswordWriter, WritesOnePasswordALineFromTheSource)
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
     ScriptedRandomSource random({1, 1, 1, 2, 2, 2});
-    const PasswordSettings threeLetters{3, 0, false, false, false};
+    const PasswordRecipe threeLetters{3, 0, false, false, false};
     const WriteResult result = writePasswords(file.handle(), threeLetters, 2, random);
     EXPECT_EQ(result.outcome, WriteResult::Outcome::Complete);
     EXPECT_EQ(writtenTo(file), QByteArray("aba\nece\n"));
@@ -45,18 +45,17 @@ TEST(PasswordWriter, WritesOnePasswordALineFromTheSource)
 // Enough lines for several blocks, so none is lost or cut where one block ends.
 TEST(PasswordWriter, ManyBlocksKeepEveryLineWhole)
 {
-    for (const PasswordSettings &settings :
-         {PasswordSettings{}, PasswordSettings{20, 5, true, true, true}}) {
+    for (const PasswordRecipe &recipe : {PasswordRecipe{}, PasswordRecipe{20, 5, true, true, true}}) {
         QTemporaryFile file;
         ASSERT_TRUE(file.open());
         SystemRandomSource random;
         constexpr int count = 30'000;
-        ASSERT_EQ(writePasswords(file.handle(), settings, count, random).outcome,
+        ASSERT_EQ(writePasswords(file.handle(), recipe, count, random).outcome,
                   WriteResult::Outcome::Complete);
         const QList<QByteArray> lines = writtenTo(file).split('\n');
         ASSERT_EQ(lines.size(), count + 1);
         EXPECT_TRUE(lines.last().isEmpty()); // the last line ends with a newline too
-        const QRegularExpression pattern = passwordPattern(settings);
+        const QRegularExpression pattern = passwordPattern(recipe);
         for (int i = 0; i < count; ++i)
             ASSERT_TRUE(pattern.match(QString::fromLatin1(lines[i])).hasMatch())
                 << "line " << i << ": " << lines[i].toStdString();
@@ -71,7 +70,7 @@ TEST(PasswordWriter, StopsWhenTheReaderIsGone)
     ::close(fds[0]);
     SystemRandomSource random;
     // Would take hours if it went on after the first failed write.
-    const WriteResult result = writePasswords(fds[1], PasswordSettings{}, 1'000'000'000'000, random);
+    const WriteResult result = writePasswords(fds[1], PasswordRecipe{}, 1'000'000'000'000, random);
     ::close(fds[1]);
     EXPECT_EQ(result.outcome, WriteResult::Outcome::OutputClosed);
 }
@@ -83,7 +82,7 @@ TEST(PasswordWriter, ReportsOtherWriteErrors)
     if (full < 0)
         GTEST_SKIP() << "no /dev/full here";
     SystemRandomSource random;
-    const WriteResult result = writePasswords(full, PasswordSettings{}, 100'000, random);
+    const WriteResult result = writePasswords(full, PasswordRecipe{}, 100'000, random);
     ::close(full);
     EXPECT_EQ(result.outcome, WriteResult::Outcome::Failed);
     EXPECT_EQ(result.error, ENOSPC);

@@ -17,7 +17,7 @@ namespace {
 struct ScriptedCase
 {
     const char *name;
-    PasswordSettings settings;
+    PasswordRecipe recipe;
     std::vector<int> script;
     std::vector<int> expectedBounds; // the draw order: letters, digits, special
     std::string expected;
@@ -33,15 +33,15 @@ TEST_P(ScriptedComposition, DrawsInOrderAndMapsEachDraw)
 {
     const ScriptedCase &c = GetParam();
     ScriptedRandomSource inlined(c.script);
-    EXPECT_EQ(composePassword(c.settings, inlined), c.expected);
+    EXPECT_EQ(composePassword(c.recipe, inlined), c.expected);
     EXPECT_EQ(inlined.bounds, c.expectedBounds);
     ScriptedRandomSource virtualDraws(c.script);
-    EXPECT_EQ(composePassword(c.settings, static_cast<RandomSource &>(virtualDraws)), c.expected);
+    EXPECT_EQ(composePassword(c.recipe, static_cast<RandomSource &>(virtualDraws)), c.expected);
     EXPECT_EQ(virtualDraws.bounds, c.expectedBounds);
     EXPECT_EQ(inlined.reinitialisations + virtualDraws.reinitialisations, 0);
 }
 
-// settings: length, digits, special, capital, digitsFirst
+// recipe: length, digits, special, capital, digitsFirst
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ScriptedComposition,
     testing::Values(
@@ -92,7 +92,7 @@ TEST(Composition, RefusesSettingsBeyondItsBounds)
 {
     struct Case
     {
-        PasswordSettings settings;
+        PasswordRecipe recipe;
         bool refused;
     };
     const int longest = CompositionBounds::longestLength;
@@ -109,10 +109,10 @@ TEST(Composition, RefusesSettingsBeyondItsBounds)
     for (const Case &c : cases) {
         ScriptedRandomSource random(std::vector<int>(64, 1));
         if (c.refused) {
-            EXPECT_THROW(composePassword(c.settings, random), std::out_of_range) << c.settings.length << "/" << c.settings.digits;
+            EXPECT_THROW(composePassword(c.recipe, random), std::out_of_range) << c.recipe.length << "/" << c.recipe.digits;
             EXPECT_TRUE(random.bounds.empty());
         } else {
-            EXPECT_EQ(composePassword(c.settings, random).size(), std::size_t(c.settings.length));
+            EXPECT_EQ(composePassword(c.recipe, random).size(), std::size_t(c.recipe.length));
         }
     }
 }
@@ -130,7 +130,7 @@ TEST(Composition, InlinedDrawsOfTheSystemSourceMatchTheInterfaces)
     SystemRandomSource virtualDraws(virtualBytes);
     std::string fast, slow;
     for (int i = 0; i < 1000; ++i) { // more than a block of bytes
-        const PasswordSettings s{3 + i % 18, i % 6, i % 2 == 0, i % 3 == 0, i % 5 == 0};
+        const PasswordRecipe s{3 + i % 18, i % 6, i % 2 == 0, i % 3 == 0, i % 5 == 0};
         appendPassword(fast, s, inlined);
         appendPassword(slow, s, static_cast<RandomSource &>(virtualDraws));
     }
@@ -146,7 +146,7 @@ TEST(Composition, ShapeHoldsForEverySetting)
     for (int length = 3; length <= 20; ++length) {
         for (int digits = 0; digits <= std::min(5, length); ++digits) {
             for (int flags = 0; flags < 8; ++flags) {
-                const PasswordSettings s{length, digits, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
+                const PasswordRecipe s{length, digits, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
                 const std::string pw = composePassword(s, random);
                 const int special = s.special ? 1 : 0;
                 const int letters = std::max(0, length - special - digits);
@@ -205,7 +205,7 @@ TEST(Composition, CharacterChancesFollowTheDraws)
 // Several passwords at once draw what one after the other would, in the same order.
 TEST(Composition, LinesDrawAsOnePasswordAfterTheOther)
 {
-    const PasswordSettings s{6, 2, true, true, true};
+    const PasswordRecipe s{6, 2, true, true, true};
     std::vector<int> script;
     for (int i = 0; i < 3 * 6; ++i) // six draws each: three letters, two digits, the special character
         script.push_back(i % 5);

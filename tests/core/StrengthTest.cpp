@@ -14,7 +14,7 @@ namespace {
 struct StrengthCase
 {
     const char *name;
-    PasswordSettings settings; // length, digits, special, capital, digitsFirst
+    PasswordRecipe recipe; // length, digits, special, capital, digitsFirst
     double bits;
 };
 
@@ -25,7 +25,7 @@ class Strength : public testing::TestWithParam<StrengthCase>
 TEST_P(Strength, Entropy)
 {
     const StrengthCase &c = GetParam();
-    EXPECT_NEAR(passwordEntropyBits(c.settings), c.bits, 1e-4);
+    EXPECT_NEAR(passwordEntropyBits(c.recipe), c.bits, 1e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,6 +7,7 @@
 // Readable failures: "length 12, digits 3, count 250, switches 1 0 1".
 inline void PrintTo(const PasswordSettings &s, std::ostream *os)
 {
-    *os << "length " << s.length << ", digits " << s.digits << ", count " << s.count << ", switches "
-        << s.special << ' ' << s.capital << ' ' << s.digitsFirst;
+    const PasswordRecipe &r = s.recipe;
+    *os << "length " << r.length << ", digits " << r.digits << ", count " << s.count << ", switches "
+        << r.special << ' ' << r.capital << ' ' << r.digitsFirst;
 }

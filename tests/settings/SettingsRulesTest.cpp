@@ -56,12 +56,12 @@ TEST(SettingsTable, EachRowSetsItsOwnMemberAndNoOther)
         std::int64_t value;
         PasswordSettings expected;
     } cases[] = {
-        {SettingsTable::length, 17, {.length = 17}},
-        {SettingsTable::digits, 4, {.digits = 4}},
+        {SettingsTable::length, 17, {.recipe = {.length = 17}}},
+        {SettingsTable::digits, 4, {.recipe = {.digits = 4}}},
         {SettingsTable::count, 1'000'000'000'000, {.count = 1'000'000'000'000}},
-        {SettingsTable::special, 1, {.special = true}},
-        {SettingsTable::capital, 1, {.capital = true}},
-        {SettingsTable::digitsFirst, 1, {.digitsFirst = true}},
+        {SettingsTable::special, 1, {.recipe = {.special = true}}},
+        {SettingsTable::capital, 1, {.recipe = {.capital = true}}},
+        {SettingsTable::digitsFirst, 1, {.recipe = {.digitsFirst = true}}},
     };
     for (const auto &c : cases) {
         PasswordSettings settings;

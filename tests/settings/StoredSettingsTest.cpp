@@ -153,16 +153,18 @@ TEST_F(StoredSettingsTest, ReadOnlyLoadTellsWhyItReadNothing)
 
 TEST_F(StoredSettingsTest, SaveWritesAllSixAndCreatesTheKey)
 {
-    StoredSettings::save({.length = 14, .digits = 3, .special = true, .digitsFirst = true, .count = 1000}, path());
+    StoredSettings::save({.recipe = {.length = 14, .digits = 3, .special = true, .digitsFirst = true}, .count = 1000},
+                         path());
     EXPECT_EQ(stored(), (QList<qint32>{14, 3, 1000, 1, 0, 1}));
     // A negative position is widened with its sign, and a load brings it back.
-    StoredSettings::save({.length = -3, .capital = true}, path());
+    StoredSettings::save({.recipe = {.length = -3, .capital = true}}, path());
     EXPECT_EQ(stored(), (QList<qint32>{-3, 0, 1, 0, 1, 0}));
 }
 
 TEST_F(StoredSettingsTest, WhatASaveWroteLoadsAsItWas)
 {
-    const PasswordSettings saved{.length = 17, .digits = 4, .special = true, .capital = true, .count = 2999};
+    const PasswordSettings saved{.recipe = {.length = 17, .digits = 4, .special = true, .capital = true},
+                                 .count = 2999};
     StoredSettings::save(saved, path());
     PasswordSettings loaded;
     const auto into = [&loaded](const Setting &setting, int value) { setting.set(loaded, value); };
@@ -224,7 +226,7 @@ TEST_F(StorePlaceTest, StoreIsAtTheUtf8BytesOfTheFolder)
     const QByteArray folder = base() + "/cfg\xc3\xa4";
     ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
     qputenv("XDG_CONFIG_HOME", folder);
-    StoredSettings::save({.length = 13});
+    StoredSettings::save({.recipe = {.length = 13}});
     QFile file(QFile::decodeName(folder + "/Korvel/vostraline.reg"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains(QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(QStringLiteral("\"Laenge\"=dword:0000000d")))));
