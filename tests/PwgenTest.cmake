@@ -10,11 +10,12 @@
 #                  [SCREEN <platform>]      qtest: QT_QPA_PLATFORM, offscreen unless given
 #                  [LOCALE <locale>]        qtest: LC_ALL and LANG, C.UTF-8 unless given
 #                  [FONTS]                  qtest: measures text; under Wine it gets the test fonts
-#                  [LABELS <label>...]      qtest, e2e, script: in place of the kind's label (widget, e2e)
+#                  [LABELS <label>...]      in place of the kind's label (widget, e2e)
 #                  [ENVIRONMENT <name=value>...] [TIMEOUT <seconds>] [PROPERTIES <property> <value>...])
 #
-# gtest: a GoogleTest executable with GoogleTest's main; its cases become tests of
-#        their own (one test per executable under Wine: listing them would start Wine once more).
+# gtest: a GoogleTest executable with GoogleTest's main; its cases become tests of their
+#        own, labelled unit and nothing more (one test per executable under Wine: listing
+#        the cases would start Wine once more).
 # cli:   the same, with the command line's main (a QCoreApplication, see cli/TestMain.cpp).
 # qtest: a Qt Test executable without a screen.
 # e2e:   a script that drives the built program as a user does, on a display of its own.
@@ -66,9 +67,11 @@ function(pwgen_add_test)
             target_link_libraries(${name} PRIVATE GTest::gtest_main)
         endif()
         set(labels unit)
+        if(arg_LABELS OR arg_ENVIRONMENT OR arg_TIMEOUT OR arg_PROPERTIES)
+            message(FATAL_ERROR "pwgen_add_test(${name}): the cases of a GoogleTest executable take no properties")
+        endif()
         if(NOT on_wine)
             gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES PROPERTIES LABELS unit)
-            # the discovered cases take their properties above; nothing below applies to them
             return()
         endif()
         add_test(NAME ${name} COMMAND ${name})
