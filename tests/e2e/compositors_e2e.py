@@ -17,9 +17,9 @@ import shutil
 import subprocess
 import unittest
 
-from e2e_support import (DEFAULTS, WAIT, Pixels, ProcessSession, XKeyboard, answered_after_presses, dwords, main,
-                         options, password_pattern, read_store, record_stacks, start_session_bus, start_xvfb,
-                         store_file, wait_until)
+from e2e_support import (DEFAULTS, WAIT, Pixels, ProcessSession, XKeyboard, dwords, main, options, password_pattern,
+                         read_store, record_stacks, start_session_bus, start_xvfb, store_file, wait_presses_handled,
+                         wait_until)
 
 SCREEN = (1024, 768)  # the compositor's own screen: its window on the X server
 # Below that window, a strip of the X server's screen where the pointer is outside
@@ -148,13 +148,6 @@ class NestedSession(XKeyboard, ProcessSession):
         wait_until("the window to have the keyboard focus", self.has_focus)
         self.key(*keys)
 
-    def wait_presses_handled(self, presses, since):
-        """Waits until the program has heard this many key presses after the first `since`
-        characters of its log, has handled those before the last, and the compositor has taken
-        in what it asked for then."""
-        wait_until(f"the program to handle {presses} key presses and the compositor to answer",
-                   lambda: answered_after_presses(self.program_log()[since:], presses))
-
     def focus_entries(self):
         return len(re.findall(r"wl_keyboard@\d+\.enter\(", self.program_log()))
 
@@ -278,7 +271,7 @@ class CompositorTests:
             since = len(s.program_log())
             s.type_keys("shift", "Tab")
             # what the program did at the first press reached the compositor before its answer after the Tab
-            s.wait_presses_handled(2, since)
+            wait_presses_handled(s, 2, since)
             self.assertEqual(s.clipboard(), "von einem anderen")
             self.close(s, program)
 

@@ -53,17 +53,13 @@ def password_pattern(length, digits=0, special=False, capital=False, digits_firs
 options = argparse.Namespace(program=None, output_dir=None)
 
 
-def absolute_path(text):
-    return os.path.abspath(text)
-
-
 def main(description, groups, add_arguments=None):
     """Runs the groups (TestCase classes of the script's) that the command line names, each as
     GROUP or GROUP.test_name, after the options every script takes and those that
     add_arguments(parser) adds; reports each test and exits with 0 when all passed."""
     table = {group.__name__: group for group in groups}
     parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True, type=absolute_path, help="the built program")
+    parser.add_argument("--program", required=True, type=os.path.abspath, help="the built program")
     parser.add_argument("--output-dir", help="where the screenshots go")
     if add_arguments:
         add_arguments(parser)
@@ -358,6 +354,14 @@ def answered_after_presses(log, presses):
         if re.search(rf"wl_callback@{request[1]}\.done\(", after[request.end():]):
             return True
     return False
+
+
+def wait_presses_handled(session, presses, since):
+    """Waits until the session's program, a Wayland client, has heard this many key presses after
+    the first `since` characters of its log, has handled those before the last, and the compositor
+    has taken in what it asked for then."""
+    wait_until(f"the program to handle {presses} key presses and the compositor to answer",
+               lambda: answered_after_presses(session.program_log()[since:], presses))
 
 
 # --- the store ------------------------------------------------------------

@@ -24,8 +24,8 @@ import subprocess
 import unittest
 from pathlib import Path
 
-from e2e_support import (DEFAULTS, MAIN_TITLE, WAIT, ProcessSession, WaylandKeyboard, answered_after_presses, dwords,
-                         main, options, password_pattern, read_store, record_stacks, store_file, wait_until)
+from e2e_support import (DEFAULTS, MAIN_TITLE, WAIT, ProcessSession, WaylandKeyboard, dwords, main, options,
+                         password_pattern, read_store, record_stacks, store_file, wait_presses_handled, wait_until)
 
 APP_ID = "de.korvel.passwortgenerator"
 SECRET_HINT = "x-kde-passwordManagerHint"
@@ -158,7 +158,7 @@ class WaylandSession(WaylandKeyboard, ProcessSession):
 
     # the program
     def start_program(self):
-        # its Wayland traffic tells when it has handled a key (see wait_presses_handled)
+        # its Wayland traffic tells when it has handled a key (see e2e_support.wait_presses_handled)
         process = self._start([str(self.program)], "program", extra_env={"QT_QPA_PLATFORM": "wayland",
                                                                           "WAYLAND_DEBUG": "1"})
         window = wait_until("the window, focused", self.window, lambda w: w is not None and w.get("focused"))
@@ -178,13 +178,6 @@ class WaylandSession(WaylandKeyboard, ProcessSession):
 
     def read_store(self):
         return read_store(self.config_home)
-
-    def wait_presses_handled(self, presses, since):
-        """Waits until the program has heard this many key presses after the first `since`
-        characters of its log, has handled those before the last, and the compositor has taken
-        in what it asked for then."""
-        wait_until(f"the program to handle {presses} key presses and the compositor to answer",
-                   lambda: answered_after_presses(self.program_log()[since:], presses))
 
 
 class WaylandTestCase(unittest.TestCase):
@@ -233,7 +226,7 @@ class WaylandClipboard(WaylandTestCase):
             s.key("Shift_L")
             s.key("Tab")
             # what the program did at the first press reached the compositor before its answer after the Tab
-            s.wait_presses_handled(2, since)
+            wait_presses_handled(s, 2, since)
             self.assertEqual(s.clipboard(), "von einem anderen")
             self.close(s, program)
 

@@ -9,6 +9,7 @@ registry with `wine reg`. Every wait is a poll with a time limit.
     wine_e2e.py --program PATH --wine-run PATH [--output-dir DIR] [helpers] GROUP[.TEST]...
 """
 
+import os
 import re
 import shutil
 import subprocess
@@ -19,8 +20,8 @@ import zipfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, absolute_path, main, options,  # noqa: E402
-                         password_pattern, wait_until)
+from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, main, options, password_pattern,  # noqa: E402
+                         wait_until)
 import window_e2e  # noqa: E402
 
 KEY = r"HKCU\Software\Korvel\vostraline"
@@ -532,16 +533,17 @@ class Packages(unittest.TestCase):
 
 
 def add_arguments(parser):
-    parser.add_argument("--wine-run", required=True, type=absolute_path, help="the build's wine-run")
-    parser.add_argument("--window-rect", type=absolute_path,
+    """The options of the Wine tests' own: Wine, the Win32 helpers that look from outside, the packages' maker."""
+    parser.add_argument("--wine-run", required=True, type=os.path.abspath, help="the build's wine-run")
+    parser.add_argument("--window-rect", type=os.path.abspath,
                         help="the WindowRect.exe helper (the window tests need it)")
-    parser.add_argument("--clipboard-probe", type=absolute_path,
+    parser.add_argument("--clipboard-probe", type=os.path.abspath,
                         help="the ClipboardProbe.exe helper (the window tests need it)")
-    parser.add_argument("--console-probe", type=absolute_path,
+    parser.add_argument("--console-probe", type=os.path.abspath,
                         help="the ConsoleProbe.exe helper (the console test needs it)")
-    parser.add_argument("--shortcut-target", type=absolute_path,
+    parser.add_argument("--shortcut-target", type=os.path.abspath,
                         help="the ShortcutTarget.exe helper (the package test needs it)")
-    parser.add_argument("--version-record", type=absolute_path,
+    parser.add_argument("--version-record", type=os.path.abspath,
                         help="the VersionRecord.exe helper (the package test needs it)")
     parser.add_argument("--packages", nargs=2, metavar=("CPACK", "BUILD_DIR"), help="make and test the packages")
 
