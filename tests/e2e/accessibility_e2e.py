@@ -14,21 +14,19 @@ Orca says from speech-dispatcher's log, where each message is queued in the
 order Orca sends it. Both need Debian's python3, for which python3-pyatspi is
 built.
 
-    accessibility_e2e.py --program PATH [unittest arguments]
+    accessibility_e2e.py --program PATH GROUP[.TEST]...
 """
 
-import argparse
 import gettext
 import html
 import os
 import re
 import subprocess
-import sys
 import unittest
 import warnings
 
 import window_e2e
-from e2e_support import MAIN_TITLE, WAIT, last_lines, password_pattern, start_session_bus, wait_until
+from e2e_support import MAIN_TITLE, WAIT, last_lines, main, password_pattern, start_session_bus, wait_until
 
 A11Y_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
@@ -350,13 +348,7 @@ class ScreenReader(unittest.TestCase):
             self.assertEqual(code, 0, "exit code; the program's last words:\n" + last_lines(s.program_log()))
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True, help="the built passwortgenerator")
-    args, rest = parser.parse_known_args()
-    window_e2e.PROGRAM = os.path.abspath(args.program)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
-
+GROUPS = [Accessibility, ScreenReader]
 
 if __name__ == "__main__":
-    main()
+    main(__doc__, GROUPS)

@@ -8,22 +8,19 @@ has the keyboard focus. The window is closed as its user would: by Alt+F4, or
 under weston, whose shell has no such key, by the close button of the title
 bar that Qt draws there.
 
-    compositors_e2e.py --program PATH [unittest arguments]
+    compositors_e2e.py --program PATH GROUP[.TEST]...
 """
 
-import argparse
 import os
 import re
 import shutil
 import subprocess
-import sys
 import unittest
 
-from e2e_support import (DEFAULTS, WAIT, Pixels, ProcessSession, answered_after_presses, dwords,
-                         password_pattern, read_store, record_stacks, start_session_bus, start_xvfb, store_file,
+from e2e_support import (DEFAULTS, WAIT, Pixels, ProcessSession, XKeyboard, dwords, main, options, password_pattern,
+                         read_store, record_stacks, start_session_bus, start_xvfb, store_file, wait_presses_handled,
                          wait_until)
 
-PROGRAM = None
 SCREEN = (1024, 768)  # the compositor's own screen: its window on the X server
 # Below that window, a strip of the X server's screen where the pointer is outside
 # the compositor: weston moves its pointer by the X pointer's motions and learns where
@@ -38,8 +35,10 @@ def selection_answered(log):
     return bool(request) and re.search(rf"wl_callback@{request[1]}\.done\(", log[request.end():]) is not None
 
 
-class NestedSession(ProcessSession):
+class NestedSession(XKeyboard, ProcessSession):
     """An Xvfb, a compositor nested in it, and the program as its Wayland client."""
+
+    key_delay_ms = 60
 
     def __init__(self, name, compositor_argv):
         """compositor_argv(session) gives the compositor's command line, once the X server runs."""
@@ -71,7 +70,7 @@ class NestedSession(ProcessSession):
 
             self.env["WAYLAND_DISPLAY"] = wait_until(f"{name}'s Wayland socket", socket)
             self.output_window = wait_until(f"{name}'s window on the X server", self._output_window)
-            self.x("xdotool", "windowfocus", "--sync", str(self.output_window))
+            self.run("xdotool", "windowfocus", "--sync", str(self.output_window))
         except BaseException as failure:
             self.keep_logs(failure)
             self.close()
@@ -79,27 +78,18 @@ class NestedSession(ProcessSession):
 
     def _output_window(self):
         # the root's one named child (xdotool's search misses a window without a class)
-        tree = self.x("xwininfo", "-root", "-children", check=False).stdout
+        tree = self.run("xwininfo", "-root", "-children", check=False).stdout
         found = re.search(r"^\s+(0x[0-9a-f]+) \"", tree, re.M)
         return int(found[1], 16) if found else None
 
     def output_origin(self):
         """Where the compositor's window is on the X server's screen."""
-        info = self.x("xwininfo", "-id", str(self.output_window)).stdout
+        info = self.run("xwininfo", "-id", str(self.output_window)).stdout
         return tuple(int(re.search(rf"Absolute upper-left {axis}: +(-?\d+)", info)[1]) for axis in "XY")
-
-    def x(self, *argv, check=True):
-        result = subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=WAIT)
-        if check and result.returncode != 0:
-            raise AssertionError(f"{' '.join(argv)} failed: {result.stderr.strip()}")
-        return result
-
-    def key(self, *keys):
-        self.x("xdotool", "key", "--delay", "60", *keys)
 
     def clipboard(self):
         since = len(self.program_log())
-        result = self.x("wl-paste", "--no-newline", check=False)
+        result = self.run("wl-paste", "--no-newline", check=False)
         self.wait_focus_back(since, "wl-paste")
         return result.stdout if result.returncode == 0 else None
 
@@ -143,7 +133,7 @@ class NestedSession(ProcessSession):
             raise AssertionError(f"the compositor took wl-copy's request but the clipboard holds {copied!r}")
 
     def start_program(self):
-        program = self.spawn_logged([PROGRAM], "program",
+        program = self.spawn_logged([options.program], "program",
                                     env={**self.env, "QT_QPA_PLATFORM": "wayland", "WAYLAND_DEBUG": "1"})
         self.wait_focus(program)
         return program
@@ -157,13 +147,6 @@ class NestedSession(ProcessSession):
         """Keys for the window, which has the keyboard focus."""
         wait_until("the window to have the keyboard focus", self.has_focus)
         self.key(*keys)
-
-    def wait_presses_handled(self, presses, since):
-        """Waits until the program has heard this many key presses after the first `since`
-        characters of its log, has handled those before the last, and the compositor has taken
-        in what it asked for then."""
-        wait_until(f"the program to handle {presses} key presses and the compositor to answer",
-                   lambda: answered_after_presses(self.program_log()[since:], presses))
 
     def focus_entries(self):
         return len(re.findall(r"wl_keyboard@\d+\.enter\(", self.program_log()))
@@ -219,11 +202,11 @@ class NestedSession(ProcessSession):
         strip below it, so that the compositor takes the X pointer's place as its own."""
         left, top = self.output_origin()
         since = len(self.program_log())
-        self.x("xdotool", "mousemove", str(left + SCREEN[0] // 2), str(top + (SCREEN[1] + X_SCREEN[1]) // 2))
-        self.x("xdotool", "mousemove", str(left + box[0] + x), str(top + box[1] + y))
+        self.run("xdotool", "mousemove", str(left + SCREEN[0] // 2), str(top + (SCREEN[1] + X_SCREEN[1]) // 2))
+        self.run("xdotool", "mousemove", str(left + box[0] + x), str(top + box[1] + y))
         wait_until(f"the pointer at {x}, {y} in the window", lambda: self.pointer_position(since),
                    lambda p: p == (x, y))
-        self.x("xdotool", "click", "1")
+        self.run("xdotool", "click", "1")
 
     def selections_per_serial(self):
         """How often the program asked for a selection with each serial."""
@@ -288,7 +271,7 @@ class CompositorTests:
             since = len(s.program_log())
             s.type_keys("shift", "Tab")
             # what the program did at the first press reached the compositor before its answer after the Tab
-            s.wait_presses_handled(2, since)
+            wait_presses_handled(s, 2, since)
             self.assertEqual(s.clipboard(), "von einem anderen")
             self.close(s, program)
 
@@ -343,14 +326,7 @@ class Weston(CompositorTests, unittest.TestCase):
         s.click(box, box[2] - 17, 15)
 
 
-def main():
-    global PROGRAM
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True, help="the built passwortgenerator")
-    args, rest = parser.parse_known_args()
-    PROGRAM = os.path.abspath(args.program)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
-
+GROUPS = [Mutter, KWin, Weston]
 
 if __name__ == "__main__":
-    main()
+    main(__doc__, GROUPS)

@@ -1,6 +1,9 @@
-"""What the end-to-end tests share: processes ended by their id, bounded waits,
-the shapes of passwords, the store file, and the pixels of a screenshot."""
+"""What the end-to-end tests share: a script's command line and the run of its
+groups, processes ended by their id, bounded waits, the tools a session runs and
+the keys it types, the shapes of passwords, the store file, and the pixels of a
+screenshot."""
 
+import argparse
 import atexit
 import ctypes
 import os
@@ -9,8 +12,10 @@ import select
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+import unittest
 from pathlib import Path
 
 LOG_DIR = os.environ.get("PWGEN_E2E_LOGS")  # where a failed test's logs are kept
@@ -40,6 +45,38 @@ def password_pattern(length, digits=0, special=False, capital=False, digits_firs
     letter_part = "".join(letters) + (SPECIAL if special else "")
     digit_block = DIGIT * digits
     return re.compile(digit_block + letter_part if digits_first else letter_part + digit_block)
+
+
+# --- a script's command line -----------------------------------------------
+
+# What the command line gave: program, output_dir (or None) and the script's own options.
+options = argparse.Namespace(program=None, output_dir=None)
+
+
+def main(description, groups, add_arguments=None):
+    """Runs the groups (TestCase classes of the script's) that the command line names, each as
+    GROUP or GROUP.test_name, after the options every script takes and those that
+    add_arguments(parser) adds; reports each test and exits with 0 when all passed."""
+    table = {group.__name__: group for group in groups}
+    parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True, type=os.path.abspath, help="the built program")
+    parser.add_argument("--output-dir", help="where the screenshots go")
+    if add_arguments:
+        add_arguments(parser)
+    parser.add_argument("names", nargs="+", metavar="GROUP[.TEST]", help="of " + ", ".join(table))
+    vars(options).update(vars(parser.parse_args()))
+    if options.output_dir:
+        os.makedirs(options.output_dir, exist_ok=True)
+    suite = unittest.TestSuite()
+    loader = unittest.TestLoader()
+    for name in options.names:
+        group, _, test = name.partition(".")
+        if group not in table:
+            parser.error(f"no group {group!r}: the groups are {', '.join(table)}")
+        suite.addTest(loader.loadTestsFromName(test, table[group]) if test else
+                      loader.loadTestsFromTestCase(table[group]))
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)
 
 
 # --- processes ------------------------------------------------------------
@@ -205,6 +242,18 @@ class ProcessSession:
         end_adopted()
         shutil.rmtree(self.dir, ignore_errors=True)
 
+    def command(self, argv):
+        """How the session runs a tool: its command line and its environment."""
+        return list(argv), self.env
+
+    def run(self, *argv, check=True):
+        """Runs a tool of the session's to its end, bounded in time; fails when it fails, if check."""
+        command, env = self.command(argv)
+        result = subprocess.run(command, env=env, capture_output=True, text=True, timeout=WAIT)
+        if check and result.returncode != 0:
+            raise AssertionError(f"{' '.join(argv)} failed: {result.stderr.strip()}")
+        return result
+
     def spawn_logged(self, argv, log_name, **kwargs):
         """Starts argv with its output in <log_name>.log and no input."""
         log = open(self.dir / f"{log_name}.log", "ab")
@@ -217,6 +266,40 @@ class ProcessSession:
             log.close()
         self.processes.append(process)
         return process
+
+
+# --- keys, as a user types them --------------------------------------------
+
+class XKeyboard:
+    """Keys and text for the focused window of the session's X display (xdotool)."""
+
+    key_delay_ms = 40
+
+    def key(self, *keys):
+        """Keys as xdotool names them; 'ctrl+a' holds Control for the 'a'."""
+        self.run("xdotool", "key", "--delay", str(self.key_delay_ms), *keys)
+
+    def type(self, text):
+        self.run("xdotool", "type", "--delay", str(self.key_delay_ms), text)
+
+
+class WaylandKeyboard:
+    """Keys and text for the focused window of the session's Wayland compositor (wtype)."""
+
+    key_delay_ms = 40
+
+    def key(self, *keys):
+        """Keys as wtype names them; 'ctrl+a' holds Control for the 'a'."""
+        argv = ["wtype", "-d", str(self.key_delay_ms)]
+        for k in keys:
+            *modifiers, name = k.split("+")
+            argv += [a for m in modifiers for a in ("-M", m)]
+            argv += ["-k", name] if len(name) > 1 else [name]
+            argv += [a for m in reversed(modifiers) for a in ("-m", m)]
+        self.run(*argv)
+
+    def type(self, text):
+        self.run("wtype", "-d", str(self.key_delay_ms), text)
 
 
 def start_xvfb(session, screen, env):
@@ -271,6 +354,14 @@ def answered_after_presses(log, presses):
         if re.search(rf"wl_callback@{request[1]}\.done\(", after[request.end():]):
             return True
     return False
+
+
+def wait_presses_handled(session, presses, since):
+    """Waits until the session's program, a Wayland client, has heard this many key presses after
+    the first `since` characters of its log, has handled those before the last, and the compositor
+    has taken in what it asked for then."""
+    wait_until(f"the program to handle {presses} key presses and the compositor to answer",
+               lambda: answered_after_presses(session.program_log()[since:], presses))
 
 
 # --- the store ------------------------------------------------------------

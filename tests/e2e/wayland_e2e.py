@@ -11,10 +11,9 @@ wtype that sleeps keeps one for the session's length. The test types with
 wtype, reads the clipboard with wl-paste and the window's geometry with
 swaymsg, from outside the program.
 
-    wayland_e2e.py --program PATH [--output-dir DIR] [unittest arguments]
+    wayland_e2e.py --program PATH [--output-dir DIR] GROUP[.TEST]...
 """
 
-import argparse
 import json
 import os
 import pwd
@@ -22,15 +21,11 @@ import re
 import shutil
 import stat
 import subprocess
-import sys
 import unittest
 from pathlib import Path
 
-from e2e_support import (DEFAULTS, MAIN_TITLE, WAIT, ProcessSession, answered_after_presses, dwords,
-                         password_pattern, read_store, record_stacks, store_file, wait_until)
-
-PROGRAM = None
-OUTPUT_DIR = None
+from e2e_support import (DEFAULTS, MAIN_TITLE, WAIT, ProcessSession, WaylandKeyboard, dwords, main, options,
+                         password_pattern, read_store, record_stacks, store_file, wait_presses_handled, wait_until)
 
 APP_ID = "de.korvel.passwortgenerator"
 SECRET_HINT = "x-kde-passwordManagerHint"
@@ -46,7 +41,7 @@ for_window [app_id=".*"] floating enable
 """
 
 
-class WaylandSession(ProcessSession):
+class WaylandSession(WaylandKeyboard, ProcessSession):
     """A headless sway, a home of its own, and the processes started there as the session's user."""
 
     def __init__(self, scale=None):
@@ -74,7 +69,7 @@ class WaylandSession(ProcessSession):
             os.chown(d, user.pw_uid, user.pw_gid)
         self.runtime.chmod(0o700)
         self.program = self.dir / "passwortgenerator"
-        shutil.copy(PROGRAM, self.program)
+        shutil.copy(options.program, self.program)
         self.program.chmod(stat.S_IRWXU | stat.S_IRGRP | stat.S_IXGRP | stat.S_IROTH | stat.S_IXOTH)
         (self.dir / "sway.conf").write_text(SWAY_CONFIG + (f"output HEADLESS-1 scale {self.scale}\n" if self.scale else ""))
         (self.dir / "sway.conf").chmod(0o644)
@@ -115,25 +110,9 @@ class WaylandSession(ProcessSession):
         self.env["SWAYSOCK"] = str(self.runtime / ipc)
         wait_until("sway to answer", lambda: self.run("swaymsg", "-t", "get_outputs", check=False).returncode == 0)
 
-    # clients, each bounded in time
-    def run(self, *argv, check=True):
-        result = subprocess.run(self._argv(argv), capture_output=True, text=True, timeout=WAIT)
-        if check and result.returncode != 0:
-            raise AssertionError(f"{' '.join(argv)} failed: {result.stderr.strip()}")
-        return result
-
-    def type(self, text):
-        self.run("wtype", "-d", "40", text)
-
-    def key(self, *keys):
-        """Keys as wtype names them; 'ctrl+a' holds Control for the 'a'."""
-        argv = ["wtype", "-d", "40"]
-        for k in keys:
-            *modifiers, name = k.split("+")
-            argv += [a for m in modifiers for a in ("-M", m)]
-            argv += ["-k", name] if len(name) > 1 else [name]
-            argv += [a for m in reversed(modifiers) for a in ("-m", m)]
-        self.run(*argv)
+    def command(self, argv):
+        # clients run as the session's user, with the environment on their command line
+        return self._argv(argv), None
 
     # the clipboard, seen from outside the program
     def clipboard(self, mime_type=None):
@@ -174,12 +153,12 @@ class WaylandSession(ProcessSession):
     def screenshot(self, name):
         shot = self.runtime / name
         self.run("grim", str(shot))
-        if OUTPUT_DIR:
-            shutil.copy(shot, Path(OUTPUT_DIR) / name)
+        if options.output_dir:
+            shutil.copy(shot, Path(options.output_dir) / name)
 
     # the program
     def start_program(self):
-        # its Wayland traffic tells when it has handled a key (see wait_presses_handled)
+        # its Wayland traffic tells when it has handled a key (see e2e_support.wait_presses_handled)
         process = self._start([str(self.program)], "program", extra_env={"QT_QPA_PLATFORM": "wayland",
                                                                           "WAYLAND_DEBUG": "1"})
         window = wait_until("the window, focused", self.window, lambda w: w is not None and w.get("focused"))
@@ -199,13 +178,6 @@ class WaylandSession(ProcessSession):
 
     def read_store(self):
         return read_store(self.config_home)
-
-    def wait_presses_handled(self, presses, since):
-        """Waits until the program has heard this many key presses after the first `since`
-        characters of its log, has handled those before the last, and the compositor has taken
-        in what it asked for then."""
-        wait_until(f"the program to handle {presses} key presses and the compositor to answer",
-                   lambda: answered_after_presses(self.program_log()[since:], presses))
 
 
 class WaylandTestCase(unittest.TestCase):
@@ -254,7 +226,7 @@ class WaylandClipboard(WaylandTestCase):
             s.key("Shift_L")
             s.key("Tab")
             # what the program did at the first press reached the compositor before its answer after the Tab
-            s.wait_presses_handled(2, since)
+            wait_presses_handled(s, 2, since)
             self.assertEqual(s.clipboard(), "von einem anderen")
             self.close(s, program)
 
@@ -332,18 +304,7 @@ class WaylandScaled(WaylandTestCase):
             self.close(s, program)
 
 
-def main():
-    global PROGRAM, OUTPUT_DIR
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True, help="the built passwortgenerator")
-    parser.add_argument("--output-dir", help="where the screenshot goes")
-    args, rest = parser.parse_known_args()
-    PROGRAM = os.path.abspath(args.program)
-    OUTPUT_DIR = args.output_dir
-    if OUTPUT_DIR:
-        os.makedirs(OUTPUT_DIR, exist_ok=True)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
-
+GROUPS = [WaylandClipboard, WaylandResultFieldCopies, WaylandWindowSize, WaylandScaled]
 
 if __name__ == "__main__":
-    main()
+    main(__doc__, GROUPS)

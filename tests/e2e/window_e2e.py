@@ -8,10 +8,9 @@ its own; the test types with xdotool and reads the clipboard with xclip, from
 outside the program. Every wait is a poll with a time limit, and every process
 that a test starts is ended by its id when the test ends, passed or failed.
 
-    window_e2e.py --program PATH [--output-dir DIR] [unittest arguments]
+    window_e2e.py --program PATH [--output-dir DIR] GROUP[.TEST]...
 """
 
-import argparse
 import ctypes
 import os
 import re
@@ -22,12 +21,9 @@ import sys
 import unittest
 from pathlib import Path
 
-from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, Pixels, ProcessSession, dwords, end, exit_status,
-                         ink_contrast, last_lines, password_pattern, read_store, start_xvfb, store_file, wait_until,
-                         write_store)
-
-PROGRAM = None
-OUTPUT_DIR = None
+from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, Pixels, ProcessSession, XKeyboard, dwords, end,
+                         exit_status, ink_contrast, last_lines, main, options, password_pattern, read_store, start_xvfb,
+                         store_file, wait_until, write_store)
 
 SCREEN = (1024, 768)
 
@@ -38,7 +34,7 @@ MWM_FUNC_ALL_SET = 0x3e
 
 # --- one X session --------------------------------------------------------
 
-class Session(ProcessSession):
+class Session(XKeyboard, ProcessSession):
     """An X server with openbox, a home of its own, and the processes started there."""
 
     def __init__(self, locale="C.UTF-8", xdg_config_home=True, env=None, window_manager=True):
@@ -83,22 +79,9 @@ class Session(ProcessSession):
     def _start_x_server(self):
         return start_xvfb(self, SCREEN, self.env)
 
-    # X tools, each bounded in time
-    def x(self, *argv, check=True):
-        result = subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=WAIT)
-        if check and result.returncode != 0:
-            raise AssertionError(f"{' '.join(argv)} failed: {result.stderr.strip()}")
-        return result
-
-    def key(self, *keys):
-        self.x("xdotool", "key", "--delay", "40", *keys)
-
-    def type(self, text):
-        self.x("xdotool", "type", "--delay", "40", text)
-
     def visible_windows(self, title, shown_only=True):
-        result = self.x("xdotool", "search", *(["--onlyvisible"] if shown_only else []),
-                        "--name", f"^{re.escape(title)}$", check=False)
+        result = self.run("xdotool", "search", *(["--onlyvisible"] if shown_only else []),
+                          "--name", f"^{re.escape(title)}$", check=False)
         return [int(w) for w in result.stdout.split()]
 
     def wait_window(self, title, program=None):
@@ -123,12 +106,12 @@ class Session(ProcessSession):
         return window
 
     def active_window(self):
-        result = self.x("xdotool", "getactivewindow", check=False)
+        result = self.run("xdotool", "getactivewindow", check=False)
         return int(result.stdout) if result.returncode == 0 and result.stdout.strip() else None
 
     def outer_geometry(self, window):
         """The window with the window manager's frame: (left, top, width, height)."""
-        info = self.x("xwininfo", "-id", str(window), check=False).stdout
+        info = self.run("xwininfo", "-id", str(window), check=False).stdout
         found = re.search(r"Absolute upper-left X: +(-?\d+).*Absolute upper-left Y: +(-?\d+)"
                           r".*Width: (\d+).*Height: (\d+)", info, re.S)
         if not found:
@@ -144,13 +127,13 @@ class Session(ProcessSession):
 
     def frame_extents(self, window):
         extents = re.search(r"= (\d+), (\d+), (\d+), (\d+)",
-                            self.x("xprop", "-id", str(window), "_NET_FRAME_EXTENTS", check=False).stdout)
+                            self.run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS", check=False).stdout)
         return tuple(map(int, extents.groups())) if extents else None
 
     def motif_functions(self, window):
         """The window functions the program asks the window manager for (_MOTIF_WM_HINTS)."""
         hints = re.search(r"= (0x[0-9a-f]+), (0x[0-9a-f]+)",
-                          self.x("xprop", "-id", str(window), "_MOTIF_WM_HINTS", check=False).stdout)
+                          self.run("xprop", "-id", str(window), "_MOTIF_WM_HINTS", check=False).stdout)
         if not hints or not int(hints[1], 16) & 1:  # no functions given: all of them
             return MWM_FUNC_ALL_SET
         functions = int(hints[2], 16)
@@ -162,7 +145,7 @@ class Session(ProcessSession):
     # the clipboard, seen from outside the program
     def selection(self, selection="clipboard", target=None):
         argv = ["xclip", "-o", "-selection", selection] + (["-t", target] if target else [])
-        result = self.x(*argv, check=False)
+        result = self.run(*argv, check=False)
         return result.stdout if result.returncode == 0 else None
 
     def wait_selection(self, what, accept, selection="clipboard"):
@@ -176,7 +159,7 @@ class Session(ProcessSession):
         self.wait_selection("our text on the clipboard", lambda t: t == text)
 
     def screenshot(self, path):
-        self.x("import", "-window", "root", str(path))
+        self.run("import", "-window", "root", str(path))
 
     def window_pixels(self, window):
         """The client area's pixels as the screen shows them."""
@@ -188,11 +171,11 @@ class Session(ProcessSession):
 
     # the program
     def start_program(self):
-        return self._start([PROGRAM], "program")
+        return self._start([options.program], "program")
 
     def close_politely(self, window, program):
         """Asks the window manager to close the window, as its close button does; gives the exit code."""
-        self.x("wmctrl", "-i", "-c", str(window))
+        self.run("wmctrl", "-i", "-c", str(window))
         try:
             return program.wait(timeout=WAIT)
         except subprocess.TimeoutExpired:
@@ -213,7 +196,7 @@ def claim_silent_window_manager(session):
     """Writes on the root window that a window manager runs and answers requests
     for the frame it will draw (_NET_REQUEST_FRAME_EXTENTS), as one that hangs
     would leave it: nobody answers. libxcb through ctypes: xprop writes no WINDOW."""
-    root = int(re.search(r"Window id: (0x[0-9a-f]+)", session.x("xwininfo", "-root").stdout)[1], 16)
+    root = int(re.search(r"Window id: (0x[0-9a-f]+)", session.run("xwininfo", "-root").stdout)[1], 16)
     xcb = ctypes.CDLL("libxcb.so.1")
     free = ctypes.CDLL(None).free
     xcb.xcb_connect.restype = ctypes.c_void_p
@@ -255,7 +238,7 @@ def claim_silent_window_manager(session):
         set_property(b"_NET_SUPPORTED", atom_type, [atom(b"_NET_REQUEST_FRAME_EXTENTS"), atom(b"_NET_FRAME_EXTENTS")])
     finally:
         xcb.xcb_disconnect(connection)
-    claim = session.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED").stdout
+    claim = session.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED").stdout
     if "_NET_REQUEST_FRAME_EXTENTS" not in claim or f"window id # {root:#x}" not in claim:
         raise AssertionError(f"the root window does not claim a window manager: {claim}")
 
@@ -305,8 +288,8 @@ class FirstStart(WindowTestCase):
                 functions = s.motif_functions(window)
                 self.assertTrue(functions & MWM_FUNC_CLOSE, f"functions {functions:#x}")
                 self.assertFalse(functions & (MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE), f"functions {functions:#x}")
-                if screenshot and OUTPUT_DIR:
-                    s.screenshot(Path(OUTPUT_DIR) / screenshot)
+                if screenshot and options.output_dir:
+                    s.screenshot(Path(options.output_dir) / screenshot)
 
                 # the start-up run: eight lower-case letters, vowel first, marked as a secret
                 password = s.wait_selection("a password on the clipboard", lambda t: t != "")
@@ -405,7 +388,7 @@ class Centring(WindowTestCase):
             with self.subTest(name), Session(env=env) as s:
                 if resources:
                     (s.dir / "resources").write_text(resources)
-                    s.x("xrdb", "-merge", str(s.dir / "resources"))
+                    s.run("xrdb", "-merge", str(s.dir / "resources"))
                 expected = (250 * scale, 235 * scale)
 
                 def placed(geometry):
@@ -423,8 +406,8 @@ class Centring(WindowTestCase):
                     wait_until("openbox to frame the window", lambda: s.frame_extents(window),
                                lambda frame: frame is not None and frame[2] > 0)
                     wait_until(f"start {start}: centred at about {expected}", lambda: s.outer_geometry(window), placed)
-                    if start == 1 and screenshot and OUTPUT_DIR:
-                        s.screenshot(Path(OUTPUT_DIR) / screenshot)
+                    if start == 1 and screenshot and options.output_dir:
+                        s.screenshot(Path(options.output_dir) / screenshot)
                     end(program)
                     s.processes.remove(program)
 
@@ -451,9 +434,9 @@ class Maximise(WindowTestCase):
         centre = ((SCREEN[0] - size[0]) // 2, (SCREEN[1] - size[1]) // 2)
         # Each: the way, what it does; the geometry is the frame's, read before.
         ways = [
-            ("wmctrl", lambda s, w, g: s.x("wmctrl", "-i", "-r", str(w), "-b", "add,maximized_vert,maximized_horz")),
+            ("wmctrl", lambda s, w, g: s.run("wmctrl", "-i", "-r", str(w), "-b", "add,maximized_vert,maximized_horz")),
             # openbox's buttons at the title's right: iconify, maximise, close, each 16 pixels
-            ("openbox's maximise button", lambda s, w, g: s.x(
+            ("openbox's maximise button", lambda s, w, g: s.run(
                 "xdotool", "mousemove", str(g[0] + g[2] - 27), str(g[1] + 9), "click", "1")),
         ]
         with Session() as s:
@@ -709,8 +692,8 @@ class GermanLocale(WindowTestCase):
                 pixels = wait_until("the check boxes drawn", lambda: s.window_pixels(window),
                                     lambda p: len(p.colours(*self.CHECK_BOXES)) > 2, interval=0.2)
                 drawn = [self.region(pixels, r) for r in (self.GROUP_TITLE, self.CHECK_BOXES)]
-                if screenshot and OUTPUT_DIR:
-                    s.screenshot(Path(OUTPUT_DIR) / screenshot)
+                if screenshot and options.output_dir:
+                    s.screenshot(Path(options.output_dir) / screenshot)
                 if drawn_under_c is None:
                     drawn_under_c = drawn
                 self.assertTrue(drawn == drawn_under_c, "the group's title and the check boxes as under C")
@@ -776,8 +759,8 @@ class ColourSchemes(WindowTestCase):
                 picture = ink_contrast(pixels, self.COPY_PICTURE)[0]
                 print(f"{name}: sample {sample:.2f}:1 ({ink} on {background}), copy picture {picture:.2f}:1",
                       file=sys.stderr)
-                if screenshot and OUTPUT_DIR:
-                    s.screenshot(Path(OUTPUT_DIR) / screenshot)
+                if screenshot and options.output_dir:
+                    s.screenshot(Path(options.output_dir) / screenshot)
                 if not scheme:
                     self.assertEqual(ink, (0, 0, 128), "navy on Qt's light palette")
                 self.assertGreaterEqual(sample, 4.5, f"the sample's contrast, {ink} on {background}")
@@ -786,18 +769,8 @@ class ColourSchemes(WindowTestCase):
                 self.close(s, window, program)
 
 
-def main():
-    global PROGRAM, OUTPUT_DIR
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True, help="the built passwortgenerator")
-    parser.add_argument("--output-dir", help="where the screenshot of the first start goes")
-    args, rest = parser.parse_known_args()
-    PROGRAM = os.path.abspath(args.program)
-    OUTPUT_DIR = args.output_dir
-    if OUTPUT_DIR:
-        os.makedirs(OUTPUT_DIR, exist_ok=True)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
-
+GROUPS = [FirstStart, WindowFrame, Centring, Maximise, NextRun, Keyboard, ResultFieldCopies, GtkDesktops, FaultyStore,
+          GermanLocale, ColourSchemes]
 
 if __name__ == "__main__":
-    main()
+    main(__doc__, GROUPS)

@@ -6,10 +6,9 @@ program runs through the build's wine-run, the test types with xdotool, reads
 the clipboard with xclip (Wine bridges it to X11) and reads and seeds the
 registry with `wine reg`. Every wait is a poll with a time limit.
 
-    wine_e2e.py --program PATH --wine-run PATH [--output-dir DIR] [unittest arguments]
+    wine_e2e.py --program PATH --wine-run PATH [--output-dir DIR] [helpers] GROUP[.TEST]...
 """
 
-import argparse
 import os
 import re
 import shutil
@@ -21,18 +20,10 @@ import zipfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-from e2e_support import DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, password_pattern, wait_until  # noqa: E402
+from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, main, options, password_pattern,  # noqa: E402
+                         wait_until)
 import window_e2e  # noqa: E402
 
-PROGRAM = None
-WINE_RUN = None
-WINDOW_RECT = None
-CLIPBOARD_PROBE = None
-CONSOLE_PROBE = None
-SHORTCUT_TARGET = None
-VERSION_RECORD = None
-OUTPUT_DIR = None
-PACKAGES = None  # (cpack, build folder)
 KEY = r"HKCU\Software\Korvel\vostraline"
 # The first start of a fresh prefix takes a while on a loaded machine.
 PREFIX_WAIT = 180.0
@@ -49,7 +40,7 @@ class WineSession(window_e2e.Session):
         self.env["WINEPREFIX"] = str(self.dir / "prefix")
         try:
             # The prefix made once, with the display already there for its desktop process.
-            subprocess.run([WINE_RUN, "wineboot", "-i"], env=self.env, capture_output=True, timeout=PREFIX_WAIT,
+            subprocess.run([options.wine_run, "wineboot", "-i"], env=self.env, capture_output=True, timeout=PREFIX_WAIT,
                            check=True)
         except BaseException:
             self.close()
@@ -66,27 +57,28 @@ class WineSession(window_e2e.Session):
         if program:
             # Wine alone: the program finds the DLLs that it brought
             return self._start(["wine", str(program)], "program")
-        return self._start([WINE_RUN, PROGRAM], "program")
+        return self._start([options.wine_run, options.program], "program")
 
     def windows_size(self):
         """The main window's outer size as Windows measures it (GetWindowRect), or None."""
-        result = subprocess.run([WINE_RUN, WINDOW_RECT, MAIN_TITLE], env=self.env, capture_output=True,
+        result = subprocess.run([options.wine_run, options.window_rect, MAIN_TITLE], env=self.env, capture_output=True,
                                 timeout=WAIT)
         return tuple(int(n) for n in result.stdout.split()) if result.returncode == 0 else None
 
     def windows_clipboard(self):
         """What another Windows program reads from the clipboard (ClipboardProbe): name -> data, "text" the text."""
-        result = subprocess.run([WINE_RUN, CLIPBOARD_PROBE], env=self.env, capture_output=True, timeout=WAIT)
+        result = subprocess.run([options.wine_run, options.clipboard_probe], env=self.env, capture_output=True,
+                                timeout=WAIT)
         if result.returncode != 0:
             return None  # the clipboard was open elsewhere
         return dict(line.split(" ", 1) for line in result.stdout.decode("utf-8").splitlines())
 
     def click(self, window, x, y, button=1):
         """A click at client coordinates of the window."""
-        self.x("xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", str(button))
+        self.run("xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", str(button))
 
     def reg(self, *argv, check=True):
-        result = subprocess.run([WINE_RUN, "reg", *argv], env=self.env, capture_output=True, timeout=WAIT)
+        result = subprocess.run([options.wine_run, "reg", *argv], env=self.env, capture_output=True, timeout=WAIT)
         if check and result.returncode != 0:
             raise AssertionError(f"reg {' '.join(argv)} failed: {result.stdout!r} {result.stderr!r}")
         return result
@@ -152,8 +144,8 @@ class WineWindow(unittest.TestCase):
         s = self.s
         s.reg("delete", KEY, "/f", check=False)
         program, window = self.start()
-        if OUTPUT_DIR:
-            s.screenshot(Path(OUTPUT_DIR) / "wine-first-start.png")
+        if options.output_dir:
+            s.screenshot(Path(options.output_dir) / "wine-first-start.png")
         password = s.wait_selection("the start-up password on the clipboard", lambda t: t != "")
         self.assertRegex(password, "^" + password_pattern(8).pattern + "$")
         self.assertIsNone(s.stored(), "no key before the first close")
@@ -169,8 +161,8 @@ class WineWindow(unittest.TestCase):
         s.key("shift+Tab", "shift+Tab", "ctrl+a")
         s.type("20")
         wait_until("the window to widen", s.windows_size, lambda size: size == (290, 308))
-        if OUTPUT_DIR:
-            s.screenshot(Path(OUTPUT_DIR) / "wine-list.png")
+        if options.output_dir:
+            s.screenshot(Path(options.output_dir) / "wine-list.png")
 
         # Enter makes the list, which leaves the clipboard alone.
         s.key("Return")
@@ -199,8 +191,8 @@ class WineWindow(unittest.TestCase):
                 program = s.start_program()
                 s.wait_window(ERROR_BOX_TITLE, program)
                 self.assertEqual(s.visible_windows(MAIN_TITLE), [], "the error box comes before the window")
-                if OUTPUT_DIR:
-                    s.screenshot(Path(OUTPUT_DIR) / f"wine-error-{name.split()[0]}.png")
+                if options.output_dir:
+                    s.screenshot(Path(options.output_dir) / f"wine-error-{name.split()[0]}.png")
                 s.key("Return")
                 window = s.wait_window(MAIN_TITLE, program)
                 s.key("ctrl+c")  # the length field, focused with its text selected
@@ -210,10 +202,10 @@ class WineWindow(unittest.TestCase):
 
     def test_3_command_line_reads_the_key_and_writes_utf8(self):
         s = self.s
-        cli = str(Path(PROGRAM).with_name("passwortgenerator-cli.exe"))
+        cli = str(Path(options.program).with_name("passwortgenerator-cli.exe"))
         s.seed({name: ("REG_DWORD", str(number)) for name, number in
                 {**DEFAULTS, "Laenge": 12, "zahlen": 2, "Anzahl": 3, "GrosserAnfang": 1}.items()})
-        ran = subprocess.run([WINE_RUN, cli], env=s.env, capture_output=True, timeout=WAIT * 2)
+        ran = subprocess.run([options.wine_run, cli], env=s.env, capture_output=True, timeout=WAIT * 2)
         self.assertEqual(ran.returncode, 0, ran.stderr.decode(errors="replace"))
         lines = ran.stdout.decode("utf-8").split("\r\n")
         self.assertEqual(lines[-1], "", "each line ends the Windows way")
@@ -221,7 +213,7 @@ class WineWindow(unittest.TestCase):
         for line in lines[:-1]:
             self.assertRegex(line, "^" + password_pattern(12, digits=2, capital=True).pattern + "$")
 
-        helped = subprocess.run([WINE_RUN, cli, "--help"], env=s.env, capture_output=True, timeout=WAIT * 2)
+        helped = subprocess.run([options.wine_run, cli, "--help"], env=s.env, capture_output=True, timeout=WAIT * 2)
         self.assertEqual(helped.returncode, 0, helped.stderr.decode(errors="replace"))
         self.assertIn("derzeit: Länge 12, Ziffern 2, Anzahl 3", helped.stdout.decode("utf-8"))
         self.assertNotRegex(helped.stdout, rb"[^\r]\n", "a pipe gets UTF-8 lines ended the Windows way")
@@ -242,7 +234,7 @@ class WineWindow(unittest.TestCase):
 
     def test_3b_a_console_at_code_page_850_shows_the_german_texts(self):
         s = self.s
-        cli = str(Path(PROGRAM).with_name("passwortgenerator-cli.exe"))
+        cli = str(Path(options.program).with_name("passwortgenerator-cli.exe"))
         s.seed(dwords(DEFAULTS))
         help_shown = ["Aufruf: passwortgenerator-cli [Optionen]", "Gibt Passwörter aus", "derzeit: Länge 8",
                       "Länge jedes Passworts", "groß geschrieben", "(!#*_%&$) schließt"]
@@ -255,8 +247,8 @@ class WineWindow(unittest.TestCase):
         ]
         for arguments, code, shown in cases:
             with self.subTest(" ".join(arguments)):
-                ran = subprocess.run([WINE_RUN, CONSOLE_PROBE, cli, *arguments], env=s.env, capture_output=True,
-                                     timeout=WAIT * 2)
+                ran = subprocess.run([options.wine_run, options.console_probe, cli, *arguments], env=s.env,
+                                     capture_output=True, timeout=WAIT * 2)
                 self.assertEqual(ran.returncode, 0, ran.stderr.decode(errors="replace"))
                 screen = ran.stdout.decode("utf-8")
                 self.assertEqual(screen.splitlines()[-1], f"exit {code}", screen)
@@ -304,8 +296,8 @@ class WineWindow(unittest.TestCase):
                 text, marks = self.windows_clipboard(f"three lines copied by {name}", new)
                 self.assertEqual(len(text.split("\\n")), 3, text)
                 self.assertEqual(marks, MARKS, name)
-        if OUTPUT_DIR:
-            s.screenshot(Path(OUTPUT_DIR) / "wine-copies.png")
+        if options.output_dir:
+            s.screenshot(Path(options.output_dir) / "wine-copies.png")
         self.close_window(window, program)
 
     def test_5_copies_out_of_the_result_field_carry_the_marks_windows_reads(self):
@@ -361,9 +353,9 @@ class Packages(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        if not PACKAGES:
+        if not options.packages:
             raise AssertionError("--packages CPACK BUILD_DIR is needed")
-        cpack, build = PACKAGES
+        cpack, build = options.packages
         cls.out = Path(tempfile.mkdtemp(prefix="pwgen-packages-"))
         made = subprocess.run([cpack, "-G", "ZIP;NSIS", "-B", str(cls.out)], cwd=build, capture_output=True,
                               text=True, timeout=600)
@@ -404,15 +396,15 @@ class Packages(unittest.TestCase):
 
     def shortcut_target(self, s, link):
         """The program the entry starts, as the shell reads the .lnk."""
-        result = subprocess.run([WINE_RUN, SHORTCUT_TARGET, windows_path(s.env["WINEPREFIX"], link)], env=s.env,
-                                capture_output=True, timeout=WAIT)
+        result = subprocess.run([options.wine_run, options.shortcut_target, windows_path(s.env["WINEPREFIX"], link)],
+                                env=s.env, capture_output=True, timeout=WAIT)
         self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
         return result.stdout.decode("utf-8").strip()
 
     def version_record(self, s, program):
         """The program's version record as Explorer reads it: name -> value, "translation" its language."""
-        result = subprocess.run([WINE_RUN, VERSION_RECORD, windows_path(s.env["WINEPREFIX"], program)], env=s.env,
-                                capture_output=True, timeout=WAIT)
+        result = subprocess.run([options.wine_run, options.version_record, windows_path(s.env["WINEPREFIX"], program)],
+                                env=s.env, capture_output=True, timeout=WAIT)
         self.assertEqual(result.returncode, 0, f"no version record in {program}")
         return dict(line.split(" ", 1) for line in result.stdout.decode("utf-8").splitlines())
 
@@ -477,8 +469,8 @@ class Packages(unittest.TestCase):
                                 lambda c: c is not None and c["text"] != "-")
             self.assertRegex(copied.pop("text"), "^" + password_pattern(8).pattern + "$")
             self.assertEqual(copied, MARKS)
-            if OUTPUT_DIR:
-                s.screenshot(Path(OUTPUT_DIR) / "wine-start-menu.png")
+            if options.output_dir:
+                s.screenshot(Path(options.output_dir) / "wine-start-menu.png")
 
             # With the program running, neither setup nor its removal claims success, nor touches a file.
             before = file_states(folder)
@@ -490,7 +482,7 @@ class Packages(unittest.TestCase):
             self.assertEqual(s.reg("query", UNINSTALL_KEY).stdout, record)
             self.assertEqual(len(list(Path(s.env["WINEPREFIX"]).glob(f"{START_MENU}/*.lnk"))), 2)
 
-            s.x("wmctrl", "-i", "-c", str(window))
+            s.run("wmctrl", "-i", "-c", str(window))
             wait_until("the program to end", lambda: self.running(s, "\\passwortgenerator.exe"), lambda p: p == [])
             self.assertEqual(s.stored(), dwords(DEFAULTS))
 
@@ -513,7 +505,7 @@ class Packages(unittest.TestCase):
             self.assertEqual(s.stored(), dwords(DEFAULTS))
 
     def test_3_an_older_install_is_updated_where_it_is(self):
-        cpack, build = PACKAGES
+        cpack, build = options.packages
         older_out = self.out / "older"
         made = subprocess.run([cpack, "-G", "NSIS", "-B", str(older_out), "-D", "CPACK_PACKAGE_VERSION=0.9.0",
                                "-D", "CPACK_PACKAGE_FILE_NAME=passwortgenerator-0.9.0-windows-x64"], cwd=build,
@@ -540,33 +532,23 @@ class Packages(unittest.TestCase):
                              windows_path(prefix, folder / "passwortgenerator.exe"))
 
 
-def main():
-    global PROGRAM, WINE_RUN, WINDOW_RECT, CLIPBOARD_PROBE, CONSOLE_PROBE, SHORTCUT_TARGET, VERSION_RECORD, OUTPUT_DIR
-    global PACKAGES
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True, help="the built passwortgenerator.exe")
-    parser.add_argument("--wine-run", required=True, help="the build's wine-run")
-    parser.add_argument("--window-rect", help="the WindowRect.exe helper (the window tests need it)")
-    parser.add_argument("--clipboard-probe", help="the ClipboardProbe.exe helper (the window tests need it)")
-    parser.add_argument("--console-probe", help="the ConsoleProbe.exe helper (the console test needs it)")
-    parser.add_argument("--shortcut-target", help="the ShortcutTarget.exe helper (the package test needs it)")
-    parser.add_argument("--version-record", help="the VersionRecord.exe helper (the package test needs it)")
-    parser.add_argument("--output-dir", help="where the screenshots go")
+def add_arguments(parser):
+    """The options of the Wine tests' own: Wine, the Win32 helpers that look from outside, the packages' maker."""
+    parser.add_argument("--wine-run", required=True, type=os.path.abspath, help="the build's wine-run")
+    parser.add_argument("--window-rect", type=os.path.abspath,
+                        help="the WindowRect.exe helper (the window tests need it)")
+    parser.add_argument("--clipboard-probe", type=os.path.abspath,
+                        help="the ClipboardProbe.exe helper (the window tests need it)")
+    parser.add_argument("--console-probe", type=os.path.abspath,
+                        help="the ConsoleProbe.exe helper (the console test needs it)")
+    parser.add_argument("--shortcut-target", type=os.path.abspath,
+                        help="the ShortcutTarget.exe helper (the package test needs it)")
+    parser.add_argument("--version-record", type=os.path.abspath,
+                        help="the VersionRecord.exe helper (the package test needs it)")
     parser.add_argument("--packages", nargs=2, metavar=("CPACK", "BUILD_DIR"), help="make and test the packages")
-    args, rest = parser.parse_known_args()
-    PACKAGES = args.packages
-    PROGRAM = os.path.abspath(args.program)
-    WINE_RUN = os.path.abspath(args.wine_run)
-    WINDOW_RECT = args.window_rect and os.path.abspath(args.window_rect)
-    CLIPBOARD_PROBE = args.clipboard_probe and os.path.abspath(args.clipboard_probe)
-    CONSOLE_PROBE = args.console_probe and os.path.abspath(args.console_probe)
-    SHORTCUT_TARGET = args.shortcut_target and os.path.abspath(args.shortcut_target)
-    VERSION_RECORD = args.version_record and os.path.abspath(args.version_record)
-    OUTPUT_DIR = args.output_dir
-    if OUTPUT_DIR:
-        os.makedirs(OUTPUT_DIR, exist_ok=True)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
+
+GROUPS = [WineWindow, Packages]
 
 if __name__ == "__main__":
-    main()
+    main(__doc__, GROUPS, add_arguments)
