@@ -1,4 +1,4 @@
-// passwortgenerator-cli as it was before the word draws, one byte per draw, for
+// passwortgenerator-cli as it was before draws shared a word, one byte per draw, for
 // bench/cli-vs-pwgen.sh: the same start, settings and output loop as the real one.
 #include "BytePerDrawRandomSource.h"
 #include "cli/CommandLine.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// The random source as it was before the word draws: one byte of the kernel's
+// The random source as it was before draws shared a word: one byte of the kernel's
 // per draw (four beyond 256), uniform by rejection. Kept only so the benchmarks
 // can show what drawing several numbers from one 64-bit word gains.
 class BytePerDrawRandomSource final : public RandomSource

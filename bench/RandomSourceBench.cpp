@@ -10,7 +10,7 @@
 namespace {
 
 // The bounds a password draws with: vowel 6, digit 9, special 7, consonant 22;
-// 256 is a byte's worth, 1000 took four bytes before the word draws.
+// 256 is a byte's worth, 1000 took four bytes before draws shared a word.
 template <typename Source>
 void drawBelow(benchmark::State &state)
 {
