@@ -23,9 +23,10 @@ std::size_t drawFromOneWord(Word word, Word cap, std::span<const int> bounds, in
     std::size_t i = 0;
     for (; i < bounds.size(); ++i) {
         const auto n = Word(bounds[i]);
-        if (Wide(product) * n > cap)
+        Word next = 0;
+        if (__builtin_mul_overflow(product, n, &next) || next > cap)
             break;
-        product = Word(product * n);
+        product = next;
         const Wide m = Wide(word) * n;
         out[i] = int(m >> wordBits);
         word = Word(m);
