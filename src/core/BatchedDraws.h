@@ -23,10 +23,9 @@ std::size_t drawFromOneWord(Word word, Word cap, std::span<const int> bounds, in
     std::size_t i = 0;
     for (; i < bounds.size(); ++i) {
         const auto n = Word(bounds[i]);
-        Word next = 0;
-        if (__builtin_mul_overflow(product, n, &next) || next > cap)
+        if (Wide(product) * n > cap)
             break;
-        product = next;
+        product = Word(product * n);
         const Wide m = Wide(word) * n;
         out[i] = int(m >> wordBits);
         word = Word(m);
