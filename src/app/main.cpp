@@ -22,7 +22,6 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("de.korvel.passwortgenerator"));
     QApplication::setWindowIcon(xpmIcon({QStringLiteral(":/icons/passwortgenerator-16.xpm"),
                                          QStringLiteral(":/icons/passwortgenerator-32.xpm")}));
-    cacheStylePictures();
     installFontSubstitutes();
     installToolkitTranslations();
     // The wipe costs every allocation a fill and every release another, and reading the
@@ -34,5 +33,7 @@ int main(int argc, char *argv[])
 
     Tfmain fmain;
     fmain.show();
+    // After the window's map request, before its first paint.
+    cacheStylePictures();
     return endOfProgram(app.exec());
 }
