@@ -1,11 +1,12 @@
 #include "widgets/look/Pictures.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QFileInfo>
 #include <QPixmap>
 #include <QPixmapCache>
 
+#include <cstddef>
 #include <cstdint>
 
 QIcon xpmIcon(const QStringList &files)
