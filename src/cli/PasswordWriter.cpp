@@ -36,7 +36,7 @@ WriteResult writeWith(int fd, const PasswordSettings &settings, std::int64_t cou
 {
     // No bigger than the passwords need, so that one password does not fault in and wipe
     // a whole block; the lines past the block's size never reallocate.
-    const auto lineSize = std::size_t(CompositionBounds::longestLength + 1);
+    const auto lineSize = std::size_t(CompositionBounds::longestLength) + 1;
     const auto needed = std::size_t(std::clamp<std::int64_t>(count, 0, blockSize)) * lineSize;
     std::string block;
     block.reserve(std::min(needed, blockSize) + passwordsAtOnce * lineSize);
