@@ -22,6 +22,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("de.korvel.passwortgenerator"));
     QApplication::setWindowIcon(xpmIcon({QStringLiteral(":/icons/passwortgenerator-16.xpm"),
                                          QStringLiteral(":/icons/passwortgenerator-32.xpm")}));
+    cacheStylePictures();
     installFontSubstitutes();
     installToolkitTranslations();
     // The wipe costs every allocation a fill and every release another, and reading the

@@ -34,8 +34,12 @@ WriteResult writeAll(int fd, const std::string &block)
 template <DrawSource Source>
 WriteResult writeWith(int fd, const PasswordRecipe &recipe, std::int64_t count, Source &random)
 {
+    // No bigger than the passwords need, so that one password does not fault in and wipe
+    // a whole block; the lines past the block's size never reallocate.
+    const auto lineSize = std::size_t(CompositionBounds::longestLength) + 1;
+    const auto needed = std::size_t(std::clamp<std::int64_t>(count, 0, blockSize)) * lineSize;
     std::string block;
-    block.reserve(blockSize + passwordsAtOnce * 64); // the lines past the block's size never reallocate
+    block.reserve(std::min(needed, blockSize) + passwordsAtOnce * lineSize);
     while (count > 0) {
         block.clear();
         while (count > 0 && block.size() < blockSize) {

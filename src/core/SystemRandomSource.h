@@ -3,7 +3,7 @@
 #include "core/ByteSource.h"
 #include "core/KernelByteSource.h"
 #include "core/RandomSource.h"
-#include "core/WordDraws.h"
+#include "core/OneAtATimeDraws.h"
 
 #include <array>
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include <span>
 
 // Draws from 64-bit words of random bytes, several numbers per word and each
-// exactly uniform (see WordDraws). The bytes come in blocks from a byte source,
+// exactly uniform (see OneAtATimeDraws). The bytes come in blocks from a byte source,
 // the kernel's CSPRNG unless a test gives its own. The buffer is wiped when it is
 // dropped, so no used randomness stays behind in memory.
 class SystemRandomSource final : public RandomSource
@@ -53,7 +53,7 @@ private:
 
     ByteSource &m_bytes;
     // 2^52 leaves 12 bits: a default password (26.5 bits) and most of the next share a word.
-    WordDraws<std::uint64_t, Wide, 52> m_word;
+    OneAtATimeDraws<std::uint64_t, Wide, 52> m_word;
     std::size_t m_next = blockSize; // nothing buffered yet
     std::array<std::uint8_t, blockSize> m_buffer{};
 };

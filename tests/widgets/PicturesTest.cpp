@@ -1,7 +1,36 @@
 #include "widgets/look/Pictures.h"
 
+#include <QGroupBox>
 #include <QImage>
+#include <QLoggingCategory>
+#include <QPixmapCache>
+#include <QStyleFactory>
 #include <QTest>
+
+namespace {
+
+// The image format plugins Qt has loaded, as its own log of loaded libraries tells.
+QStringList loadedImagePlugins;
+
+void noteLoadedLibrary(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (qstrcmp(context.category, "qt.core.library") == 0 && message.contains(QLatin1String("imageformats"))
+        && message.contains(QLatin1String("loaded library")))
+        loadedImagePlugins.append(message);
+}
+
+QImage drawnGroupBox()
+{
+    QGroupBox box(QStringLiteral("Anzahl"));
+    box.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    box.resize(120, 60);
+    QImage image(box.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    box.render(&image);
+    return image;
+}
+
+} // namespace
 
 // The window's icons, read from the pictures compiled into the program.
 class PicturesTest : public QObject
@@ -9,6 +38,25 @@ class PicturesTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Fusion draws a group box's frame from a picture it reads by content, which loads
+    // every image format plugin; cached beforehand, it is drawn alike with none loaded.
+    // First, before any other case loads those plugins.
+    void styleDrawsTheGroupBoxFrameWithoutImagePlugins()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.core.library.debug=true"));
+        const QtMessageHandler previous = qInstallMessageHandler(noteLoadedLibrary);
+        cacheStylePictures();
+        const QImage cached = drawnGroupBox();
+        const QStringList loadedWithCache = loadedImagePlugins;
+        QPixmapCache::clear();
+        const QImage read = drawnGroupBox();
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(loadedWithCache, QStringList());
+        QVERIFY(!loadedImagePlugins.isEmpty()); // the style's own read, as without the cache
+        QCOMPARE(cached, read);
+    }
+
     // Each size and pixel density shows what QIcon makes of the same files itself.
     void showsWhatQIconReadsFromTheFiles_data()
     {

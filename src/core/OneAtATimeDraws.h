@@ -1,6 +1,6 @@
 #pragma once
 
-// Several numbers below given bounds from one random word, each exactly uniform.
+// Numbers below bounds that come one at a time, from one random word, each exactly uniform.
 //
 // Multiply-shift (Lemire, "Fast Random Integer Generation in an Interval", 2019):
 // the high half of word * n is a number below n, the low half is what is left
@@ -18,7 +18,7 @@
 // caller asks next, the numbers handed out stay exactly uniform. A dropped word
 // ends, and the draw is made again from a fresh word.
 template <typename Word, typename Wide, int productBits>
-class WordDraws
+class OneAtATimeDraws
 {
     static_assert(sizeof(Wide) == 2 * sizeof(Word));
     static constexpr int wordBits = 8 * sizeof(Word);

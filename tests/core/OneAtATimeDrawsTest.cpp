@@ -1,4 +1,4 @@
-#include "core/WordDraws.h"
+#include "core/OneAtATimeDraws.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 // The product code's algorithm on 16-bit words, so every word can be tried:
 // of the words that give the same first k numbers, each outcome must keep
 // exactly as many as every other.
-using SmallDraws = WordDraws<std::uint16_t, std::uint32_t, 12>;
+using SmallDraws = OneAtATimeDraws<std::uint16_t, std::uint32_t, 12>;
 constexpr std::uint32_t wordCount = 1u << 16;
 
 struct Sequence
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Sequence{"OddNearTheCap", {4095, 2}, 1}),
     [](const testing::TestParamInfo<Sequence> &info) { return std::string(info.param.name); });
 
-TEST(WordDraws, NeedsAWordFirstAndAgainOnceEnded)
+TEST(OneAtATimeDraws, NeedsAWordFirstAndAgainOnceEnded)
 {
     SmallDraws draws;
     std::uint16_t r = 0;
