@@ -19,7 +19,6 @@ int main(int argc, char *argv[])
     if (command.action != CommandLineResult::Action::Run)
         return 2;
     BytePerDrawRandomSource random;
-    const WriteResult result =
-        writePasswords(STDOUT_FILENO, command.settings.recipe, command.settings.count, random);
+    const WriteResult result = writePasswords(STDOUT_FILENO, command.settings.recipe, command.settings.count, random);
     return result.outcome == WriteResult::Outcome::Failed ? 1 : 0;
 }

@@ -22,8 +22,7 @@ void composeIntoBlock(benchmark::State &state, const PasswordRecipe &recipe)
         block.push_back('\n');
     }
     benchmark::DoNotOptimize(block.data());
-    state.counters["passwords"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["passwords"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_ComposeDefault(benchmark::State &state)
@@ -50,8 +49,7 @@ void BM_ComposeEachApart(benchmark::State &state)
     SystemRandomSource random;
     for (auto _ : state)
         benchmark::DoNotOptimize(composePassword(PasswordRecipe{}, random));
-    state.counters["passwords"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["passwords"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ComposeEachApart);
 

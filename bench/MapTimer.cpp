@@ -10,8 +10,8 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <dirent.h>
 #include <string>
 #include <sys/wait.h>

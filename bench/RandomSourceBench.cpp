@@ -18,8 +18,7 @@ void drawBelow(benchmark::State &state)
     const int bound = int(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(random.drawBelow(bound));
-    state.counters["draws"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draws"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_DrawBelow(benchmark::State &state)
@@ -42,8 +41,7 @@ void BM_DrawBelowVirtual(benchmark::State &state)
     benchmark::DoNotOptimize(&random);
     for (auto _ : state)
         benchmark::DoNotOptimize(random.drawBelow(22));
-    state.counters["draws"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draws"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DrawBelowVirtual);
 

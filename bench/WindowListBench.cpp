@@ -47,8 +47,8 @@ void settle()
 
 void countPasswords(benchmark::State &state)
 {
-    state.counters["passwords"] = benchmark::Counter(double(state.iterations()) * listCount,
-                                                     benchmark::Counter::kIsRate);
+    state.counters["passwords"] =
+        benchmark::Counter(double(state.iterations()) * listCount, benchmark::Counter::kIsRate);
 }
 
 void BM_WindowListRun(benchmark::State &state)

@@ -5,24 +5,24 @@
 #include "core/Composition.h"
 #include "core/Strength.h"
 #include "core/SystemRandomSource.h"
+#include "secrets/SecretText.h"
+#include "settings/Settings.h"
+#include "settings/StoredSettings.h"
 #include "widgets/access/Announcer.h"
-#include "widgets/window/ClientAreaLayout.h"
-#include "widgets/window/ErrorReport.h"
 #include "widgets/access/FieldAccessible.h"
+#include "widgets/access/LiteralCaption.h"
+#include "widgets/input/SecretClipboard.h"
+#include "widgets/input/SecretLineEdit.h"
+#include "widgets/input/SecretTextEdit.h"
+#include "widgets/input/SpinButton.h"
+#include "widgets/look/ContrastEdgeStyle.h"
 #include "widgets/look/Fonts.h"
 #include "widgets/look/IndicatorSize.h"
-#include "widgets/access/LiteralCaption.h"
 #include "widgets/look/PaletteFollower.h"
 #include "widgets/look/Pictures.h"
 #include "widgets/look/ReadableColour.h"
-#include "widgets/input/SecretClipboard.h"
-#include "widgets/input/SecretLineEdit.h"
-#include "secrets/SecretText.h"
-#include "widgets/input/SecretTextEdit.h"
-#include "widgets/look/ContrastEdgeStyle.h"
-#include "widgets/input/SpinButton.h"
-#include "settings/Settings.h"
-#include "settings/StoredSettings.h"
+#include "widgets/window/ClientAreaLayout.h"
+#include "widgets/window/ErrorReport.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -170,8 +170,8 @@ Tfmain::Tfmain(std::unique_ptr<RandomSource> random, QWidget *parent)
     setObjectName(QStringLiteral("fmain"));
     setWindowTitle(QStringLiteral("Passwort-Generator"));
     setLayoutDirection(Qt::LeftToRight); // German in every locale, never mirrored
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setFont(fontByPixels(QStringLiteral("MS Sans Serif"), 11));
     setOuterWidth(OuterSize::layout.width());
     setOuterHeight(OuterSize::layout.height());
@@ -221,7 +221,7 @@ void Tfmain::buildAreas()
     StatusBar1->setSizeGripEnabled(true);
     // QStatusBar keeps 2 pixels before its first panel and 6 between it and the grip.
     const int noticeRoom = OuterSize::narrowestWidth - (OuterSize::layout.width() - 232) - 2 - 6
-                           - StatusBar1->findChild<QSizeGrip *>()->sizeHint().width();
+        - StatusBar1->findChild<QSizeGrip *>()->sizeHint().width();
     StatusBar1->setFont(fontFitting(QApplication::font("QStatusBar"), notice->text(), noticeRoom));
     // QStatusBar keeps 3 pixels above its panels and 2 below.
     StatusBar1->resize(StatusBar1->width(), qMax(19, notice->sizeHint().height() + 5));
@@ -309,9 +309,11 @@ void Tfmain::nameForScreenReaders()
         return QStringLiteral("%1 bis %2").arg(setting.window.minimum).arg(setting.window.maximum);
     };
     Edit1->setAccessibleName(QStringLiteral("Länge"));
-    Edit1->setAccessibleDescription(QStringLiteral("Länge der Passwörter, %1 Zeichen").arg(range(SettingsTable::length)));
+    Edit1->setAccessibleDescription(
+        QStringLiteral("Länge der Passwörter, %1 Zeichen").arg(range(SettingsTable::length)));
     Edit3->setAccessibleName(QStringLiteral("Zahlen"));
-    Edit3->setAccessibleDescription(QStringLiteral("Anzahl der Ziffern im Passwort, %1").arg(range(SettingsTable::digits)));
+    Edit3->setAccessibleDescription(
+        QStringLiteral("Anzahl der Ziffern im Passwort, %1").arg(range(SettingsTable::digits)));
     Edit2->setAccessibleName(QStringLiteral("Anzahl"));
     Edit2->setAccessibleDescription(QStringLiteral("Wie viele Passwörter auf einmal erstellt werden"));
     laenge->setAccessibleName(QStringLiteral("Länge ändern"));
@@ -341,8 +343,8 @@ void Tfmain::bindSettings()
 {
     for (const Setting *setting : SettingsTable::all) {
         const QString name = QString::fromLatin1(setting->control);
-        QWidget *control = setting->isSwitch() ? static_cast<QWidget *>(findChild<QCheckBox *>(name))
-                                               : findChild<SpinButton *>(name);
+        QWidget *control =
+            setting->isSwitch() ? static_cast<QWidget *>(findChild<QCheckBox *>(name)) : findChild<SpinButton *>(name);
         if (!control)
             qFatal("The window has no control \"%s\" for the setting \"%s\"", setting->control, setting->storedName);
         m_settingControls.push_back(control);
@@ -368,8 +370,8 @@ void Tfmain::wireEvents()
     // Every switch of the settings changes the sample.
     for (const Setting *setting : SettingsTable::all) {
         if (setting->isSwitch())
-            m_connections.push_back(connect(static_cast<QCheckBox *>(controlOf(*setting)), &QCheckBox::toggled,
-                                            this, on(&Tfmain::GrossClick)));
+            m_connections.push_back(connect(static_cast<QCheckBox *>(controlOf(*setting)), &QCheckBox::toggled, this,
+                                            on(&Tfmain::GrossClick)));
     }
     setCloseHandler([this] { FormClose(); });
     setFirstShowingHandler([this] { realizeSpinButtons(); });
@@ -504,8 +506,9 @@ PasswordSettings Tfmain::currentSettings() const
         // In the range also before the first showing, when a stored position is
         // held as it was set: a sample or a run made while loading composes
         // what the window will show.
-        setting.set(settings, setting.isSwitch() ? std::int64_t(static_cast<QCheckBox *>(control)->isChecked())
-                                                 : std::int64_t(static_cast<SpinButton *>(control)->positionInRange()));
+        setting.set(settings,
+                    setting.isSwitch() ? std::int64_t(static_cast<QCheckBox *>(control)->isChecked())
+                                       : std::int64_t(static_cast<SpinButton *>(control)->positionInRange()));
     }
     return settings;
 }

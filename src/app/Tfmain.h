@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/RandomSource.h"
-#include "widgets/window/Form.h"
 #include "settings/Settings.h"
+#include "widgets/window/Form.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
+#include "app/RunningMark.h"
 #include "app/Tfmain.h"
+#include "secrets/CoreDumps.h"
+#include "secrets/FreedMemory.h"
 #include "widgets/look/Fonts.h"
 #include "widgets/look/Pictures.h"
 #include "widgets/window/ProcessEnd.h"
-#include "app/RunningMark.h"
 #include "widgets/window/ToolkitTranslations.h"
-#include "secrets/CoreDumps.h"
-#include "secrets/FreedMemory.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -20,8 +20,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Passwortgenerator"));
     QApplication::setApplicationVersion(QStringLiteral(PWGEN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("de.korvel.passwortgenerator"));
-    QApplication::setWindowIcon(xpmIcon({QStringLiteral(":/icons/passwortgenerator-16.xpm"),
-                                         QStringLiteral(":/icons/passwortgenerator-32.xpm")}));
+    QApplication::setWindowIcon(xpmIcon(
+        {QStringLiteral(":/icons/passwortgenerator-16.xpm"), QStringLiteral(":/icons/passwortgenerator-32.xpm")}));
     cacheStylePictures();
     installFontSubstitutes();
     installToolkitTranslations();

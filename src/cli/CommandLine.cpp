@@ -5,7 +5,6 @@
 #include "settings/Settings.h"
 
 #include <QCommandLineOption>
-#include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -31,8 +30,8 @@ QCommandLineOption makeOption(const CommandLineOption &declared, const SettingRa
                              .replace(QStringLiteral("{max}"), QString::number(range.maximum))
                              .replace(QStringLiteral("{Sonderliste}"),
                                       QString::fromLatin1(Sonderliste.data(), qsizetype(Sonderliste.size())));
-    return QCommandLineOption({QString(QLatin1Char(declared.shortName)), QString::fromLatin1(declared.longName)},
-                              help, valueName);
+    return QCommandLineOption({QString(QLatin1Char(declared.shortName)), QString::fromLatin1(declared.longName)}, help,
+                              valueName);
 }
 
 std::vector<SettingOption> settingOptions()
@@ -43,8 +42,8 @@ std::vector<SettingOption> settingOptions()
             options.push_back({setting, makeOption(setting->option, setting->commandLine),
                                makeOption(setting->switchOff, setting->commandLine)});
         else
-            options.push_back({setting, makeOption(setting->option, setting->commandLine, QStringLiteral("N")),
-                               std::nullopt});
+            options.push_back(
+                {setting, makeOption(setting->option, setting->commandLine, QStringLiteral("N")), std::nullopt});
     }
     return options;
 }
@@ -55,8 +54,8 @@ QString describeDefaults(const PasswordSettings &defaults)
     QStringList parts;
     for (const Setting *setting : SettingsTable::all) {
         const std::int64_t value = setting->get(defaults);
-        const QString shown = setting->isSwitch() ? (value ? QStringLiteral("an") : QStringLiteral("aus"))
-                                                  : QString::number(value);
+        const QString shown =
+            setting->isSwitch() ? (value ? QStringLiteral("an") : QStringLiteral("aus")) : QString::number(value);
         parts << QString::fromUtf8(setting->shownAs) + QLatin1Char(' ') + shown;
     }
     return parts.join(QStringLiteral(", "));
@@ -116,9 +115,10 @@ CommandLineResult helpResult(QCommandLineParser &parser, const PasswordSettings 
     // The usage line names the program as one calls it, not the path the
     // system started it from.
     QString text = parser.helpText();
-    text.replace(0, text.indexOf(QLatin1Char('\n')),
-                 QCommandLineParser::tr("Usage: %1")
-                     .arg(QCoreApplication::applicationName() + QLatin1Char(' ') + QCommandLineParser::tr("[options]")));
+    text.replace(
+        0, text.indexOf(QLatin1Char('\n')),
+        QCommandLineParser::tr("Usage: %1")
+            .arg(QCoreApplication::applicationName() + QLatin1Char(' ') + QCommandLineParser::tr("[options]")));
     return {CommandLineResult::Action::ShowHelp, {}, text};
 }
 
@@ -185,8 +185,7 @@ CommandLineResult parseCommandLine(const QStringList &arguments, const PasswordS
     return parseCommandLine(arguments, [&defaults] { return defaults; });
 }
 
-CommandLineResult parseCommandLine(const QStringList &arguments,
-                                   const std::function<PasswordSettings()> &defaults)
+CommandLineResult parseCommandLine(const QStringList &arguments, const std::function<PasswordSettings()> &defaults)
 {
     const QCommandLineOption help = helpOption();
     const QCommandLineOption version = versionOption();
@@ -211,8 +210,7 @@ CommandLineResult parseCommandLine(const QStringList &arguments,
     if (parser.isSet(version))
         return {CommandLineResult::Action::ShowVersion, {}, versionText()};
     if (!parser.positionalArguments().isEmpty())
-        return failure(QStringLiteral("Unerwartetes Argument „%1“.")
-                           .arg(parser.positionalArguments().constFirst()));
+        return failure(QStringLiteral("Unerwartetes Argument „%1“.").arg(parser.positionalArguments().constFirst()));
 
     CommandLineResult result;
     result.settings = defaults();

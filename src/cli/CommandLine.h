@@ -16,15 +16,14 @@ struct CommandLineResult
 
     Action action = Action::Run;
     PasswordSettings settings; // for Run: how the passwords are made, and how many
-    QString text;              // the help, the version or the one-line German error
+    QString text; // the help, the version or the one-line German error
 };
 
 // Reads the arguments (the program's name first) over the defaults, which it
 // asks for only when it needs them: for a run and for the help's current
 // values, never for the version. The options are SettingsTable's.
 // Needs a QCoreApplication for the help text and for German parser messages.
-CommandLineResult parseCommandLine(const QStringList &arguments,
-                                   const std::function<PasswordSettings()> &defaults);
+CommandLineResult parseCommandLine(const QStringList &arguments, const std::function<PasswordSettings()> &defaults);
 CommandLineResult parseCommandLine(const QStringList &arguments, const PasswordSettings &defaults);
 
 // Every option, in the help's order: help and version, then SettingsTable's

@@ -24,8 +24,8 @@ constexpr Text parserTexts[] = {
 
 } // namespace
 
-QString GermanParserTexts::translate(const char *context, const char *sourceText,
-                                     const char * /*disambiguation*/, int /*n*/) const
+QString GermanParserTexts::translate(const char *context, const char *sourceText, const char * /*disambiguation*/,
+                                     int /*n*/) const
 {
     if (!context || !sourceText || std::strcmp(context, "QCommandLineParser") != 0)
         return {};

@@ -9,7 +9,6 @@ class GermanParserTexts final : public QTranslator
 public:
     using QTranslator::QTranslator;
 
-    QString translate(const char *context, const char *sourceText, const char *disambiguation,
-                      int n) const override;
+    QString translate(const char *context, const char *sourceText, const char *disambiguation, int n) const override;
     bool isEmpty() const override { return false; }
 };

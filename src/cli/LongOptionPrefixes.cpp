@@ -72,8 +72,9 @@ SpelledOutArguments spellOutLongOptions(const QStringList &arguments, const QLis
             if (!match)
                 return {{}, unknown(given)};
             if (candidates.size() > 1)
-                return {{}, QStringLiteral("Mehrdeutige Option „%1“: möglich sind %2.")
-                                .arg(given, candidates.join(QStringLiteral(", ")))};
+                return {{},
+                        QStringLiteral("Mehrdeutige Option „%1“: möglich sind %2.")
+                            .arg(given, candidates.join(QStringLiteral(", ")))};
             result.arguments << QStringLiteral("--") + match->name + (equals < 0 ? QString() : argument.mid(equals));
             // The value that follows is taken as it stands, even when it starts with a dash.
             if (equals < 0 && !match->option->valueName().isEmpty() && i + 1 < arguments.size())

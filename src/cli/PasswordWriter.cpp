@@ -60,14 +60,12 @@ WriteResult writeWith(int fd, const PasswordRecipe &recipe, std::int64_t count, 
 
 } // namespace
 
-WriteResult writePasswords(int fd, const PasswordRecipe &recipe, std::int64_t count,
-                           SystemRandomSource &random)
+WriteResult writePasswords(int fd, const PasswordRecipe &recipe, std::int64_t count, SystemRandomSource &random)
 {
     return writeWith(fd, recipe, count, random);
 }
 
-WriteResult writePasswords(int fd, const PasswordRecipe &recipe, std::int64_t count,
-                           RandomSource &random)
+WriteResult writePasswords(int fd, const PasswordRecipe &recipe, std::int64_t count, RandomSource &random)
 {
     return writeWith(fd, recipe, count, random);
 }

@@ -19,7 +19,5 @@ struct WriteResult
 // A reader that went away (EPIPE) ends it early, as OutputClosed; SIGPIPE must be ignored.
 // The kernel's source, known by its type, draws without a call per letter; any other
 // source is reached through its interface.
-WriteResult writePasswords(int fd, const PasswordRecipe &recipe, std::int64_t count,
-                           SystemRandomSource &random);
-WriteResult writePasswords(int fd, const PasswordRecipe &recipe, std::int64_t count,
-                           RandomSource &random);
+WriteResult writePasswords(int fd, const PasswordRecipe &recipe, std::int64_t count, SystemRandomSource &random);
+WriteResult writePasswords(int fd, const PasswordRecipe &recipe, std::int64_t count, RandomSource &random);

@@ -10,8 +10,8 @@
 
 #include <QCoreApplication>
 
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -36,8 +36,8 @@ void printMessage(const QString &message)
 
 int outputFailed(int error)
 {
-    printMessage(QStringLiteral("Die Ausgabe ist nicht schreibbar: %1.")
-                     .arg(QString::fromStdString(germanSystemError(error))));
+    printMessage(
+        QStringLiteral("Die Ausgabe ist nicht schreibbar: %1.").arg(QString::fromStdString(germanSystemError(error))));
     return exitFailure;
 }
 
@@ -80,8 +80,7 @@ int main(int argc, char *argv[])
     case CommandLineResult::Action::ShowVersion:
         return printResult(command.text);
     case CommandLineResult::Action::Fail:
-        printMessage(command.text + QStringLiteral(" Siehe „%1 --help“.")
-                                        .arg(QCoreApplication::applicationName()));
+        printMessage(command.text + QStringLiteral(" Siehe „%1 --help“.").arg(QCoreApplication::applicationName()));
         return exitUsage;
     case CommandLineResult::Action::Run:
         break;
@@ -89,8 +88,8 @@ int main(int argc, char *argv[])
 
     try {
         SystemRandomSource random;
-        const WriteResult result = writePasswords(standardOutput(), command.settings.recipe,
-                                                  command.settings.count, random);
+        const WriteResult result =
+            writePasswords(standardOutput(), command.settings.recipe, command.settings.count, random);
         if (result.outcome == WriteResult::Outcome::Failed)
             return outputFailed(result.error);
     } catch (const RandomUnavailable &error) {

@@ -6,8 +6,8 @@ struct PasswordRecipe
 {
     int length = 8;
     int digits = 0;
-    bool special = false;     // one character of Sonderliste closes the letters
-    bool capital = false;     // the first character of the letters in upper case
+    bool special = false; // one character of Sonderliste closes the letters
+    bool capital = false; // the first character of the letters in upper case
     bool digitsFirst = false; // the digit block in front of the letters
 
     friend bool operator==(const PasswordRecipe &, const PasswordRecipe &) = default;

@@ -17,4 +17,7 @@ public:
 // RandomSource meets it through one virtual call per draw; a final source's own type
 // meets it with draws the compiler can inline.
 template <typename Source>
-concept DrawSource = requires(Source &source, int n) { source.drawBelow(n); };
+concept DrawSource = requires(Source &source, int n)
+{
+    source.drawBelow(n);
+};

@@ -4,5 +4,4 @@
 
 RandomUnavailable::RandomUnavailable(int error)
     : std::runtime_error("Keine Zufallszahlen verfügbar: " + germanSystemError(error)), m_error(error)
-{
-}
+{}

@@ -29,6 +29,5 @@ double passwordEntropyBits(const PasswordRecipe &recipe)
     // The letters alternate, starting with a vowel.
     const int vowels = (letters + 1) / 2;
     const int consonants = letters / 2;
-    return vowels * vowelBits + consonants * consonantBits + digits * digitBits
-        + special * specialBits;
+    return vowels * vowelBits + consonants * consonantBits + digits * digitBits + special * specialBits;
 }

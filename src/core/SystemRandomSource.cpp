@@ -10,9 +10,7 @@
 #include <stdexcept>
 #include <system_error>
 
-SystemRandomSource::SystemRandomSource(ByteSource &bytes) : m_bytes(bytes)
-{
-}
+SystemRandomSource::SystemRandomSource(ByteSource &bytes) : m_bytes(bytes) {}
 
 SystemRandomSource::~SystemRandomSource()
 {

@@ -2,8 +2,8 @@
 
 #include "core/ByteSource.h"
 #include "core/KernelByteSource.h"
-#include "core/RandomSource.h"
 #include "core/OneAtATimeDraws.h"
+#include "core/RandomSource.h"
 
 #include <array>
 #include <cstddef>

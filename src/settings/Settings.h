@@ -71,20 +71,20 @@ struct Setting
 
     const char *storedName = nullptr; // the 32-bit value's name in the store
     Member member{};
-    const char *control = nullptr;    // the window's spin button or check box, by its object name
-    SettingRange window{};            // a number's spin button range; a switch is 0 or 1
+    const char *control = nullptr; // the window's spin button or check box, by its object name
+    SettingRange window{}; // a number's spin button range; a switch is 0 or 1
     SettingRange commandLine{};
-    const char *shownAs = nullptr;    // in the help's line of current values: "Länge 8"
-    const char *noun = nullptr;       // a number's name in the command line's refusals: "Ungültige Länge"
-    CommandLineOption option{};       // a number's option, or the switch turned on
-    CommandLineOption switchOff{};    // a switch turned off again; none for a number
+    const char *shownAs = nullptr; // in the help's line of current values: "Länge 8"
+    const char *noun = nullptr; // a number's name in the command line's refusals: "Ungültige Länge"
+    CommandLineOption option{}; // a number's option, or the switch turned on
+    CommandLineOption switchOff{}; // a switch turned off again; none for a number
 
     constexpr bool isSwitch() const { return std::holds_alternative<bool PasswordRecipe::*>(member); }
 
     constexpr std::int64_t get(const PasswordSettings &settings) const
     {
-        return std::visit(
-            [&](auto field) -> std::int64_t { return SettingDetail::holder(settings, field).*field; }, member);
+        return std::visit([&](auto field) -> std::int64_t { return SettingDetail::holder(settings, field).*field; },
+                          member);
     }
 
     constexpr void set(PasswordSettings &settings, std::int64_t value) const
@@ -176,18 +176,18 @@ constexpr bool isWhole(const Setting &setting)
 {
     if (!std::visit([](auto field) { return field != nullptr; }, setting.member))
         return false;
-    const bool inRange = setting.window.contains(setting.startingValue())
-        && setting.commandLine.contains(setting.startingValue());
-    const bool ranges = setting.isSwitch() ? setting.window == onOff && setting.commandLine == onOff
-                                           : setting.window.minimum < setting.window.maximum
-                                                 && setting.commandLine.minimum < setting.commandLine.maximum;
+    const bool inRange =
+        setting.window.contains(setting.startingValue()) && setting.commandLine.contains(setting.startingValue());
+    const bool ranges = setting.isSwitch()
+        ? setting.window == onOff && setting.commandLine == onOff
+        : setting.window.minimum < setting.window.maximum && setting.commandLine.minimum < setting.commandLine.maximum;
     // A spin button holds 16-bit positions.
     const bool fitsTheWindow = setting.window.minimum >= -32768 && setting.window.maximum <= 32767;
     const bool named = setting.storedName && setting.control && setting.shownAs && setting.option.longName
         && setting.option.shortName && setting.option.help;
-    const bool kindParts = setting.isSwitch() ? setting.switchOff.longName && setting.switchOff.shortName
-                                                    && setting.switchOff.help
-                                              : setting.noun && !setting.switchOff.longName;
+    const bool kindParts = setting.isSwitch()
+        ? setting.switchOff.longName && setting.switchOff.shortName && setting.switchOff.help
+        : setting.noun && !setting.switchOff.longName;
     return inRange && ranges && fitsTheWindow && named && kindParts;
 }
 

@@ -18,7 +18,8 @@ void applyStored(Registry &registry, const Apply &apply)
 {
     for (const Setting *setting : SettingsTable::all) {
         const QString name = nameOf(*setting);
-        apply(*setting, setting->isSwitch() ? int(registry.readBool(name)) : storedPosition(registry.readInteger(name)));
+        apply(*setting,
+              setting->isSwitch() ? int(registry.readBool(name)) : storedPosition(registry.readInteger(name)));
     }
     registry.closeKey();
 }

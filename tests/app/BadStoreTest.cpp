@@ -16,8 +16,8 @@ namespace {
 enum class Store { File, Directory, DanglingLink, LinkLoop, Unreadable };
 // What is at the store's place once the window has closed.
 enum class AfterClose {
-    Kept,     // exactly what was there
-    Saved,    // the same file with the six values written into it
+    Kept, // exactly what was there
+    Saved, // the same file with the six values written into it
     SetAside, // the damaged file renamed beside a fresh one
 };
 
@@ -101,62 +101,64 @@ private slots:
             << Store::File << Header + "\"Laenge\"=dword:0000000c\n\"zahl" << QStringList{getFailed("zahlen")}
             << QList<int>{12, 0, 1} << AfterClose::Saved << QByteArray();
         QTest::newRow("truncated after a value")
-            << Store::File << Header + "\"Laenge\"=dword:0000000c\n" << QStringList{getFailed("zahlen")}
-            << QList<int>{12, 0, 1} << AfterClose::Saved << QByteArray();
+            << Store::File << Header + "\"Laenge\"=dword:0000000c\n"
+            << QStringList{getFailed("zahlen")} << QList<int>{12, 0, 1} << AfterClose::Saved << QByteArray();
         QTest::newRow("truncated in a continued byte list")
-            << Store::File << Header + TwelveTwoOne + "\"Fremd\"=hex:01,02,\\\n" << QStringList()
-            << QList<int>{12, 2, 1} << AfterClose::Saved << QByteArray("\"Fremd\"=hex:01,02,\\\n");
-        QTest::newRow("truncated in the header")
-            << Store::File << QByteArray("Windows Registry Edi") << lost << initial << AfterClose::SetAside << QByteArray();
+            << Store::File << Header + TwelveTwoOne + "\"Fremd\"=hex:01,02,\\\n"
+            << QStringList() << QList<int>{12, 2, 1} << AfterClose::Saved << QByteArray("\"Fremd\"=hex:01,02,\\\n");
+        QTest::newRow("truncated in the header") << Store::File << QByteArray("Windows Registry Edi") << lost << initial
+                                                 << AfterClose::SetAside << QByteArray();
         QTest::newRow("without its header")
             << Store::File << Header.mid(38) + TwelveTwoOne << QStringList() << QList<int>{12, 2, 1}
             << AfterClose::Saved << QByteArray("Windows Registry Editor Version 5.00\n");
-        QTest::newRow("our value of an unknown type")
-            << Store::File << Header + "\"Laenge\"=hex(99):0c,00,00,00\n"
-            << QStringList{QStringLiteral("Ungültiger Datentyp für 'Laenge'")} << initial << AfterClose::Saved
-            << QByteArray();
+        QTest::newRow("our value of an unknown type") << Store::File << Header + "\"Laenge\"=hex(99):0c,00,00,00\n"
+                                                      << QStringList{QStringLiteral("Ungültiger Datentyp für 'Laenge'")}
+                                                      << initial << AfterClose::Saved << QByteArray();
         QTest::newRow("another value of an unknown type")
             << Store::File << Header + TwelveTwoOne + Foreign << QStringList() << QList<int>{12, 2, 1}
             << AfterClose::Saved << Foreign;
-        QTest::newRow("an unknown form of value")
-            << Store::File << Header + "\"Laenge\"=qword:000000000000000c\n"
-            << QStringList{QStringLiteral("Ungültiger Datentyp für 'Laenge'")} << initial << AfterClose::Saved
-            << QByteArray();
+        QTest::newRow("an unknown form of value") << Store::File << Header + "\"Laenge\"=qword:000000000000000c\n"
+                                                  << QStringList{QStringLiteral("Ungültiger Datentyp für 'Laenge'")}
+                                                  << initial << AfterClose::Saved << QByteArray();
         QTest::newRow("zeros where a crash left them")
-            << Store::File << Header + TwelveTwoOne.left(24) + QByteArray(4096, '\0') << QStringList{getFailed("zahlen")}
-            << QList<int>{12, 0, 1} << AfterClose::Saved << QByteArray(4096, '\0');
+            << Store::File << Header + TwelveTwoOne.left(24) + QByteArray(4096, '\0')
+            << QStringList{getFailed("zahlen")} << QList<int>{12, 0, 1} << AfterClose::Saved << QByteArray(4096, '\0');
         QTest::newRow("a NUL in another key's text")
-            << Store::File << Header + TwelveTwoOne + "\n[HKEY_CURRENT_USER\\Software\\Andere]\n\"Name\"=\"a" + QByteArray(1, '\0')
-                   + "b\"\n\"Weiter\"=dword:00000001\n"
+            << Store::File
+            << Header + TwelveTwoOne + "\n[HKEY_CURRENT_USER\\Software\\Andere]\n\"Name\"=\"a" + QByteArray(1, '\0')
+                + "b\"\n\"Weiter\"=dword:00000001\n"
             << QStringList() << QList<int>{12, 2, 1} << AfterClose::Saved
-            << "[HKEY_CURRENT_USER\\Software\\Andere]\n\"Name\"=\"a" + QByteArray(1, '\0') + "b\"\n\"Weiter\"=dword:00000001\n";
-        QTest::newRow("a Latin-1 byte in another value")
-            << Store::File << Header + TwelveTwoOne + "\"Gr\xf6\xdf" "e\"=dword:00000001\n" << QStringList()
-            << QList<int>{12, 2, 1} << AfterClose::Saved << QByteArray("\"Gr\xf6\xdf" "e\"=dword:00000001\n");
-        QTest::newRow("the key without values")
-            << Store::File << Header << QStringList{getFailed("Laenge")} << initial << AfterClose::Saved << QByteArray();
-        QTest::newRow("binary junk") << Store::File << junk(4096) << lost << initial << AfterClose::SetAside << QByteArray();
-        QTest::newRow("junk behind the key")
-            << Store::File << Header + junk(64) << QStringList{getFailed("Laenge")} << initial << AfterClose::Saved
-            << QByteArray();
-        QTest::newRow("large, but a store")
-            << Store::File << Header + comments(3 << 20) + TwelveTwoOne << QStringList() << QList<int>{12, 2, 1}
-            << AfterClose::Saved << comments(1 << 10);
+            << "[HKEY_CURRENT_USER\\Software\\Andere]\n\"Name\"=\"a" + QByteArray(1, '\0')
+                + "b\"\n\"Weiter\"=dword:00000001\n";
+        QTest::newRow("a Latin-1 byte in another value") << Store::File
+                                                         << Header + TwelveTwoOne
+                + "\"Gr\xf6\xdf"
+                  "e\"=dword:00000001\n" << QStringList() << QList<int>{12, 2, 1}
+                                                         << AfterClose::Saved
+                                                         << QByteArray("\"Gr\xf6\xdf"
+                                                                       "e\"=dword:00000001\n");
+        QTest::newRow("the key without values") << Store::File << Header << QStringList{getFailed("Laenge")} << initial
+                                                << AfterClose::Saved << QByteArray();
+        QTest::newRow("binary junk") << Store::File << junk(4096) << lost << initial << AfterClose::SetAside
+                                     << QByteArray();
+        QTest::newRow("junk behind the key") << Store::File << Header + junk(64) << QStringList{getFailed("Laenge")}
+                                             << initial << AfterClose::Saved << QByteArray();
+        QTest::newRow("large, but a store") << Store::File << Header + comments(3 << 20) + TwelveTwoOne << QStringList()
+                                            << QList<int>{12, 2, 1} << AfterClose::Saved << comments(1 << 10);
         QTest::newRow("5 MB of another program's values")
             << Store::File << otherValues(5 << 20) + Header + TwelveTwoOne << QStringList() << QList<int>{12, 2, 1}
             << AfterClose::Saved << otherValues(1 << 10).left(1000);
         QTest::newRow("UTF-16 with an unpaired surrogate")
             << Store::File << unpairedSurrogate() << QStringList() << QList<int>{12, 2, 1} << AfterClose::Saved
             << QByteArray("\x00\xd8", 2);
-        QTest::newRow("a directory") << Store::Directory << QByteArray() << QStringList() << initial
-                                     << AfterClose::Kept << QByteArray();
-        QTest::newRow("a link to a missing file") << Store::DanglingLink << QByteArray() << QStringList() << initial
-                                                  << AfterClose::Saved << QByteArray();
-        QTest::newRow("a symbolic link loop") << Store::LinkLoop << QByteArray() << QStringList() << initial
-                                              << AfterClose::Kept << QByteArray();
-        QTest::newRow("no permission")
-            << Store::Unreadable << Header + TwelveTwoOne << QStringList() << initial << AfterClose::Kept
-            << QByteArray();
+        QTest::newRow("a directory") << Store::Directory << QByteArray() << QStringList() << initial << AfterClose::Kept
+                                     << QByteArray();
+        QTest::newRow("a link to a missing file")
+            << Store::DanglingLink << QByteArray() << QStringList() << initial << AfterClose::Saved << QByteArray();
+        QTest::newRow("a symbolic link loop")
+            << Store::LinkLoop << QByteArray() << QStringList() << initial << AfterClose::Kept << QByteArray();
+        QTest::newRow("no permission") << Store::Unreadable << Header + TwelveTwoOne << QStringList() << initial
+                                       << AfterClose::Kept << QByteArray();
     }
     void programStartsAndKeepsWhatItCannotRead()
     {
@@ -168,8 +170,8 @@ private slots:
         QFETCH(QByteArray, kept);
         if (store == Store::Unreadable && ::geteuid() == 0) {
             // Root reads and writes every file whatever its permissions: the case runs as nobody.
-            const QString thisCase = QLatin1String(QTest::currentTestFunction()) + QLatin1Char(':')
-                + QLatin1String(QTest::currentDataTag());
+            const QString thisCase =
+                QLatin1String(QTest::currentTestFunction()) + QLatin1Char(':') + QLatin1String(QTest::currentDataTag());
             QByteArray output;
             QVERIFY2(OrdinaryUser::runThisProgram({thisCase}, &output), output.constData());
             return;

@@ -44,7 +44,7 @@ private slots:
         QTest::newRow("valid") << header + values({12, 3, 250, 1, 0, 1}) << QList<int>{12, 3, 250, 1, 0, 1};
         const QList<qint64> stored{12, 3, 250, 1, 1, 1};
         const QList<int> before[] = {
-            {8, 0, 1, 0, 0, 0},   {12, 0, 1, 0, 0, 0},   {12, 3, 1, 0, 0, 0},
+            {8, 0, 1, 0, 0, 0},    {12, 0, 1, 0, 0, 0},   {12, 3, 1, 0, 0, 0},
             {12, 3, 250, 0, 0, 0}, {12, 3, 250, 1, 0, 0}, {12, 3, 250, 1, 1, 0},
         };
         for (int faulty = 0; faulty < 6; ++faulty)
@@ -52,14 +52,15 @@ private slots:
         QTest::newRow("count missing") << header + values(stored).replace("\"Anzahl\"=dword:000000fa\n", "")
                                        << QList<int>{12, 3, 1, 0, 0, 0};
         QTest::newRow("damaged") << QByteArray("Laenge=12\n") << QList<int>{8, 0, 1, 0, 0, 0};
-        QTest::newRow("out of range") << header + values({30000, -4, 9999, 0, 1, 1}) << QList<int>{20, 0, 3000, 0, 1, 1};
+        QTest::newRow("out of range") << header + values({30000, -4, 9999, 0, 1, 1})
+                                      << QList<int>{20, 0, 3000, 0, 1, 1};
         QTest::newRow("count 5000") << header + values({8, 0, 5000, 0, 0, 0}) << QList<int>{8, 0, 3000, 0, 0, 0};
         QTest::newRow("L3/D5") << header + values({3, 5, 1, 0, 0, 0}) << QList<int>{3, 1, 1, 0, 0, 0};
         QTest::newRow("L4/D5") << header + values({4, 5, 1, 0, 0, 0}) << QList<int>{4, 2, 1, 0, 0, 0};
         QTest::newRow("L5/D5") << header + values({5, 5, 1, 0, 0, 0}) << QList<int>{5, 5, 1, 0, 0, 0};
         QTest::newRow("65537") << header + values({8, 0, 65537, 0, 0, 0}) << QList<int>{8, 0, 1, 0, 0, 0};
-        QTest::newRow("negative low 16 bits") << header + values({0x1fffd, 0xffffffff, 0xffff, 5, 0, 0})
-                                              << QList<int>{3, 0, 1, 1, 0, 0};
+        QTest::newRow("negative low 16 bits")
+            << header + values({0x1fffd, 0xffffffff, 0xffff, 5, 0, 0}) << QList<int>{3, 0, 1, 1, 0, 0};
     }
     void windowAndStartValuesAgree()
     {
@@ -80,7 +81,7 @@ private slots:
                                 w.checkBox("Gross")->isChecked(),        w.checkBox("nr")->isChecked()};
 
         const PasswordSettings start = StoredSettings::startValues(user.storePath()).settings;
-        const QList<int> withoutWindow{start.recipe.length, start.recipe.digits, int(start.count),
+        const QList<int> withoutWindow{start.recipe.length,  start.recipe.digits,  int(start.count),
                                        start.recipe.special, start.recipe.capital, start.recipe.digitsFirst};
 
         QCOMPARE(withoutWindow, window);

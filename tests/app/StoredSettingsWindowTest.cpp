@@ -1,6 +1,5 @@
 #include "WindowTestSupport.h"
 
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,7 +11,6 @@
 #include <sys/stat.h>
 
 namespace {
-
 
 void writeStore(const TestUser &user, const QByteArray &values)
 {
@@ -40,7 +38,9 @@ QString dwords(int laenge, int zahlen, int anzahl, int sonder = 0, int gross = 0
     QString text;
     const int values[] = {laenge, zahlen, anzahl, sonder, gross, nr};
     for (int i = 0; i < 6; ++i)
-        text += QStringLiteral("\"%1\"=dword:%2\n").arg(storedValueNames[i]).arg(quint32(values[i]), 8, 16, QLatin1Char('0'));
+        text += QStringLiteral("\"%1\"=dword:%2\n")
+                    .arg(storedValueNames[i])
+                    .arg(quint32(values[i]), 8, 16, QLatin1Char('0'));
     return text;
 }
 
@@ -142,8 +142,8 @@ private slots:
         // a switch that the load turns on makes a sample of what the window will show
         QTest::newRow("1, length 30000 and digits -4 with every switch on")
             << dwords(30000, -4, 1, 1, 1, 1) << true << QStringLiteral("1");
-        QTest::newRow("0, length 30000 with every switch on") << dwords(30000, 9, 0, 1, 1, 1) << false
-                                                              << QStringLiteral("1");
+        QTest::newRow("0, length 30000 with every switch on")
+            << dwords(30000, 9, 0, 1, 1, 1) << false << QStringLiteral("1");
     }
     void onlyAStoredCountOfOneMakesTheStartUpRun()
     {
@@ -173,7 +173,8 @@ private slots:
         QTest::newRow("length 3 pulls 5 digits to 1") << dwords(3, 5, 1) << QList<int>{3, 1, 1, 0, 0, 0};
         QTest::newRow("length 4 pulls 5 digits to 2") << dwords(4, 5, 1) << QList<int>{4, 2, 1, 0, 0, 0};
         QTest::newRow("length 5 keeps 5 digits") << dwords(5, 5, 1) << QList<int>{5, 5, 1, 0, 0, 0};
-        QTest::newRow("out of range is clamped") << dwords(30000, -4, 9999, 0, 1, 1) << QList<int>{20, 0, 3000, 0, 1, 1};
+        QTest::newRow("out of range is clamped")
+            << dwords(30000, -4, 9999, 0, 1, 1) << QList<int>{20, 0, 3000, 0, 1, 1};
     }
     void storedValuesAreTakenAsPositions()
     {
@@ -186,7 +187,7 @@ private slots:
         QVERIFY(user.errors.isEmpty());
         const QList<int> seen{w.get<SpinButton>("laenge")->position(), w.get<SpinButton>("zahlen")->position(),
                               w.get<SpinButton>("Anzahl")->position(), w.checkBox("Sonder")->isChecked(),
-                              w.checkBox("Gross")->isChecked(), w.checkBox("nr")->isChecked()};
+                              w.checkBox("Gross")->isChecked(),        w.checkBox("nr")->isChecked()};
         QCOMPARE(seen, shownAndSaved);
         QCOMPARE(w.field("Edit3")->text(), QString::number(shownAndSaved[1]));
         QVERIFY(w.window->close());
@@ -204,15 +205,14 @@ private slots:
         QTest::newRow("digits as a short text")
             << QStringLiteral("\"Laenge\"=dword:0000000c\n\"zahlen\"=\"2\"\n\"Anzahl\"=dword:00000001\n") + flags
             << QStringLiteral("Ungültiger Datentyp für 'zahlen'") << 12 << 0;
-        QTest::newRow("count missing")
-            << QStringLiteral("\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:00000002\n") + flags
-            << QStringLiteral("Fehler beim Holen der Daten für 'Anzahl'") << 12 << 2;
+        QTest::newRow("count missing") << QStringLiteral("\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:00000002\n")
+                + flags << QStringLiteral("Fehler beim Holen der Daten für 'Anzahl'")
+                                       << 12 << 2;
         QTest::newRow("length as a long text")
             << QStringLiteral("\"Laenge\"=\"zwölf\"\n\"zahlen\"=dword:00000002\n\"Anzahl\"=dword:00000001\n") + flags
             << QStringLiteral("Fehler beim Holen der Daten für 'Laenge'") << 8 << 0;
-        QTest::newRow("a 64-bit number")
-            << QStringLiteral("\"Laenge\"=hex(b):0c,00,00,00,00,00,00,00\n") + flags
-            << QStringLiteral("Fehler beim Holen der Daten für 'Laenge'") << 8 << 0;
+        QTest::newRow("a 64-bit number") << QStringLiteral("\"Laenge\"=hex(b):0c,00,00,00,00,00,00,00\n") + flags
+                                         << QStringLiteral("Fehler beim Holen der Daten für 'Laenge'") << 8 << 0;
     }
     void faultyValueIsReportedBeforeTheWindow()
     {
@@ -253,9 +253,9 @@ private slots:
     // their own lines while every other line stays as it was.
     void badLineCostsOnlyItsOwnValue_data()
     {
-        QTest::addColumn<QByteArray>("lines");   // below the program's key
-        QTest::addColumn<QString>("message");    // the box before the window, if any
-        QTest::addColumn<QList<int>>("shown");   // the six settings, as the window shows and then saves them
+        QTest::addColumn<QByteArray>("lines"); // below the program's key
+        QTest::addColumn<QString>("message"); // the box before the window, if any
+        QTest::addColumn<QList<int>>("shown"); // the six settings, as the window shows and then saves them
         QTest::addColumn<QByteArrayList>("kept"); // lines the save leaves as they are
         const QByteArray laenge = "\"Laenge\"=dword:0000000c\n";
         const QByteArray zahlen = "\"zahlen\"=dword:00000002\n";
@@ -267,14 +267,12 @@ private slots:
         QTest::newRow("length without a type")
             << "\"Laenge\"=12\n" + zahlen + anzahl + flags << QStringLiteral("Ungültiger Datentyp für 'Laenge'")
             << initial << QByteArrayList();
-        QTest::newRow("digits with nine hex digits")
-            << laenge + "\"zahlen\"=dword:00000000c\n" + anzahl + flags
-            << QStringLiteral("Fehler beim Holen der Daten für 'zahlen'") << QList<int>{12, 0, 1, 0, 0, 0}
-            << QByteArrayList();
+        QTest::newRow("digits with nine hex digits") << laenge + "\"zahlen\"=dword:00000000c\n" + anzahl + flags
+                                                     << QStringLiteral("Fehler beim Holen der Daten für 'zahlen'")
+                                                     << QList<int>{12, 0, 1, 0, 0, 0} << QByteArrayList();
         QTest::newRow("count of an unknown type")
             << laenge + zahlen + "\"Anzahl\"=qword:0000000000000005\n" + flags
-            << QStringLiteral("Ungültiger Datentyp für 'Anzahl'") << QList<int>{12, 2, 1, 0, 0, 0}
-            << QByteArrayList();
+            << QStringLiteral("Ungültiger Datentyp für 'Anzahl'") << QList<int>{12, 2, 1, 0, 0, 0} << QByteArrayList();
         QTest::newRow("flag as an unterminated text")
             << laenge + zahlen + anzahl + "\"Sonderzeichen\"=\"ja\n\"GrosserAnfang\"=dword:00000001\n"
             << QStringLiteral("Fehler beim Holen der Daten für 'Sonderzeichen'") << QList<int>{12, 2, 5, 0, 0, 0}
@@ -282,12 +280,14 @@ private slots:
         QTest::newRow("a comment behind a value")
             << laenge + zahlen + "\"Anzahl\"=dword:00000005 ; f\xc3\xbcnf Passw\xc3\xb6rter\n" + flags << QString()
             << all << QByteArrayList();
-        QTest::newRow("another value named in Latin-1")
-            << laenge + zahlen + anzahl + "\"Gr\xf6\xdf" "e\"=dword:00000001\n" + flags << QString() << all
-            << QByteArrayList{"\"Gr\xf6\xdf" "e\"=dword:00000001"};
-        QTest::newRow("another value unreadable, a line of junk")
-            << laenge + "\"Fenster\"=hex:01,zz\nkein Wert\n" + zahlen + anzahl + flags << QString() << all
-            << QByteArrayList{"\"Fenster\"=hex:01,zz", "kein Wert"};
+        QTest::newRow("another value named in Latin-1") << laenge + zahlen + anzahl
+                + "\"Gr\xf6\xdf"
+                  "e\"=dword:00000001\n"
+                + flags << QString() << all
+                                                        << QByteArrayList{"\"Gr\xf6\xdf"
+                                                                          "e\"=dword:00000001"};
+        QTest::newRow("another value unreadable, a line of junk") << laenge + "\"Fenster\"=hex:01,zz\nkein Wert\n"
+                + zahlen + anzahl + flags << QString() << all << QByteArrayList{"\"Fenster\"=hex:01,zz", "kein Wert"};
         QTest::newRow("a bad line of another key")
             << laenge + zahlen + anzahl + flags + "\n[HKEY_CURRENT_USER\\Software\\Andere]\n\"x\"=dword:zz\n"
             << QString() << all << QByteArrayList{"[HKEY_CURRENT_USER\\Software\\Andere]", "\"x\"=dword:zz"};
@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(user.errors, message.isEmpty() ? QStringList() : QStringList{message});
         const QList<int> seen{w.get<SpinButton>("laenge")->position(), w.get<SpinButton>("zahlen")->position(),
                               w.get<SpinButton>("Anzahl")->position(), w.checkBox("Sonder")->isChecked(),
-                              w.checkBox("Gross")->isChecked(), w.checkBox("nr")->isChecked()};
+                              w.checkBox("Gross")->isChecked(),        w.checkBox("nr")->isChecked()};
         QCOMPARE(seen, shown);
 
         QVERIFY(w.window->close());

@@ -42,7 +42,12 @@ QRect visibleRect(const QWidget *control)
 QString describe(const QWidget *control)
 {
     const QRect r = visibleRect(control);
-    return QStringLiteral("%1 (%2,%3 %4x%5)").arg(control->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    return QStringLiteral("%1 (%2,%3 %4x%5)")
+        .arg(control->objectName())
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
 }
 
 // A field and its arrows are one control.
@@ -83,12 +88,19 @@ void expectWhole(const QWidget *control)
     if (const auto *label = qobject_cast<const QLabel *>(control)) {
         QVERIFY2(label->contentsRect().width() >= metrics.horizontalAdvance(label->text()), qPrintable(name));
         QVERIFY2(label->contentsRect().height() >= metrics.height(),
-                 qPrintable(name + QStringLiteral(" is %1 high for %2, bar %3 hint %4 notice hint %5").arg(label->contentsRect().height()).arg(metrics.height()).arg(label->parentWidget()->height()).arg(label->parentWidget()->sizeHint().height()).arg(label->sizeHint().height())));
+                 qPrintable(name
+                            + QStringLiteral(" is %1 high for %2, bar %3 hint %4 notice hint %5")
+                                  .arg(label->contentsRect().height())
+                                  .arg(metrics.height())
+                                  .arg(label->parentWidget()->height())
+                                  .arg(label->parentWidget()->sizeHint().height())
+                                  .arg(label->sizeHint().height())));
     } else if (const auto *box = qobject_cast<const QCheckBox *>(control)) {
         QStyleOptionButton option;
         option.initFrom(box);
         const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
-        QVERIFY2(contents.width() >= metrics.horizontalAdvance(box->text().replace(QLatin1String("&&"), QLatin1String("&"))),
+        QVERIFY2(contents.width()
+                     >= metrics.horizontalAdvance(box->text().replace(QLatin1String("&&"), QLatin1String("&"))),
                  qPrintable(name));
         QVERIFY2(contents.height() >= metrics.height() - 1, qPrintable(name));
     } else if (const auto *button = qobject_cast<const QPushButton *>(control)) {
@@ -105,8 +117,8 @@ void expectWhole(const QWidget *control)
 
 QStringList windowFontControls()
 {
-    return {"Label1", "Label2", "Label3", "Edit1", "Edit2", "Edit3", "create", "Gross", "nr", "Sonder",
-            "GroupBox1", "box1", "boxn"};
+    return {"Label1", "Label2", "Label3", "Edit1",     "Edit2", "Edit3", "create",
+            "Gross",  "nr",     "Sonder", "GroupBox1", "box1",  "boxn"};
 }
 
 } // namespace
@@ -213,8 +225,8 @@ private slots:
         QFETCH(int, points);
         setSystemFont(points);
         QApplication::setApplicationName(QStringLiteral("Passwortgenerator"));
-        const QString message = QStringLiteral(
-            "Der gespeicherte Wert \"Laenge\" in \\Software\\Korvel\\vostraline ist keine Zahl");
+        const QString message =
+            QStringLiteral("Der gespeicherte Wert \"Laenge\" in \\Software\\Korvel\\vostraline ist keine Zahl");
 
         QStringList faults;
         bool seen = false;

@@ -200,8 +200,10 @@ private slots:
     {
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("resultControl");
-        QTest::newRow("single result") << "1" << "Ziel";
-        QTest::newRow("list") << "4" << "pwliste";
+        QTest::newRow("single result") << "1"
+                                       << "Ziel";
+        QTest::newRow("list") << "4"
+                              << "pwliste";
     }
     void tabOrderFollowsTheShownResultBox()
     {
@@ -267,7 +269,8 @@ private slots:
         auto *list = w->get<QPlainTextEdit>("pwliste");
         QStringList lines = list->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 5);
-        const QRegularExpression shape(QStringLiteral("^[aeiou][b-df-hj-np-tv-z][aeiou][b-df-hj-np-tv-z][aeiou][!#*_%&$][0-8]{2}$"));
+        const QRegularExpression shape(
+            QStringLiteral("^[aeiou][b-df-hj-np-tv-z][aeiou][b-df-hj-np-tv-z][aeiou][!#*_%&$][0-8]{2}$"));
         for (const QString &line : lines)
             QVERIFY2(shape.match(line).hasMatch(), qPrintable(line));
 
@@ -333,7 +336,8 @@ private slots:
         typeOver(w->field("Edit3"), QStringLiteral("3"));
         const QString sample = w->get<QLabel>("Beispiel")->text();
         QVERIFY2(QRegularExpression(QStringLiteral("^[0-8]{3}[AEIOU][b-df-hj-np-tv-z][aeiou][b-df-hj-np-tv-z][aeiou]$"))
-                     .match(sample).hasMatch(),
+                     .match(sample)
+                     .hasMatch(),
                  qPrintable(sample));
         QVERIFY(w->get<QLabel>("Beispiel")->width() >= w->get<QLabel>("Beispiel")->sizeHint().width());
     }
@@ -353,9 +357,11 @@ private slots:
         QTest::addColumn<bool>("special");
         QTest::addColumn<QString>("hint");
         // 4 vowels of 2.25 bits and 4 consonants of 4.37 bits
-        QTest::newRow("default") << "8" << "0" << false << "Stärke: 26 Bit (schwach)";
+        QTest::newRow("default") << "8"
+                                 << "0" << false << "Stärke: 26 Bit (schwach)";
         // 7 vowels, 7 consonants, 5 digits of log2 9, a special character of log2 7
-        QTest::newRow("longest") << "20" << "5" << true << "Stärke: 64 Bit (stark)";
+        QTest::newRow("longest") << "20"
+                                 << "5" << true << "Stärke: 64 Bit (stark)";
     }
     void strengthHintFollowsTheSample()
     {
@@ -378,21 +384,36 @@ private slots:
         const int edit = QAccessible::EditableText;
         const int button = QAccessible::Button;
         const int spin = QAccessible::SpinBox;
-        QTest::newRow("length") << "Edit1" << "Länge" << spin;
-        QTest::newRow("digits") << "Edit3" << "Zahlen" << spin;
-        QTest::newRow("count") << "Edit2" << "Anzahl" << spin;
-        QTest::newRow("copy") << "clbutton" << "In die Zwischenablage kopieren" << button;
-        QTest::newRow("list") << "pwliste" << "Ergebnis" << edit;
-        QTest::newRow("result") << "Ziel" << "Passwort" << edit;
-        QTest::newRow("create") << "create" << "Erstellen" << button;
-        QTest::newRow("capital") << "Gross" << "1. Grossbuchstabe" << int(QAccessible::CheckBox);
-        QTest::newRow("digits first") << "nr" << "Zahlen am Anfrang" << int(QAccessible::CheckBox);
-        QTest::newRow("length up") << "laenge/0" << "Länge erhöhen" << button;
-        QTest::newRow("length down") << "laenge/1" << "Länge verringern" << button;
-        QTest::newRow("digits up") << "zahlen/0" << "Zahlen erhöhen" << button;
-        QTest::newRow("digits down") << "zahlen/1" << "Zahlen verringern" << button;
-        QTest::newRow("count up") << "Anzahl/0" << "Anzahl erhöhen" << button;
-        QTest::newRow("count down") << "Anzahl/1" << "Anzahl verringern" << button;
+        QTest::newRow("length") << "Edit1"
+                                << "Länge" << spin;
+        QTest::newRow("digits") << "Edit3"
+                                << "Zahlen" << spin;
+        QTest::newRow("count") << "Edit2"
+                               << "Anzahl" << spin;
+        QTest::newRow("copy") << "clbutton"
+                              << "In die Zwischenablage kopieren" << button;
+        QTest::newRow("list") << "pwliste"
+                              << "Ergebnis" << edit;
+        QTest::newRow("result") << "Ziel"
+                                << "Passwort" << edit;
+        QTest::newRow("create") << "create"
+                                << "Erstellen" << button;
+        QTest::newRow("capital") << "Gross"
+                                 << "1. Grossbuchstabe" << int(QAccessible::CheckBox);
+        QTest::newRow("digits first") << "nr"
+                                      << "Zahlen am Anfrang" << int(QAccessible::CheckBox);
+        QTest::newRow("length up") << "laenge/0"
+                                   << "Länge erhöhen" << button;
+        QTest::newRow("length down") << "laenge/1"
+                                     << "Länge verringern" << button;
+        QTest::newRow("digits up") << "zahlen/0"
+                                   << "Zahlen erhöhen" << button;
+        QTest::newRow("digits down") << "zahlen/1"
+                                     << "Zahlen verringern" << button;
+        QTest::newRow("count up") << "Anzahl/0"
+                                  << "Anzahl erhöhen" << button;
+        QTest::newRow("count down") << "Anzahl/1"
+                                    << "Anzahl verringern" << button;
     }
     void screenReadersNameEveryControl()
     {
@@ -426,10 +447,10 @@ private slots:
         const std::function<void(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) {
             const QAccessible::Role role = node->role();
             const bool control = role == QAccessible::Button || role == QAccessible::CheckBox
-                || role == QAccessible::EditableText || role == QAccessible::SpinBox
-                || role == QAccessible::StaticText;
+                || role == QAccessible::EditableText || role == QAccessible::SpinBox || role == QAccessible::StaticText;
             if (control && !node->state().invisible && node->text(QAccessible::Name).trimmed().isEmpty())
-                unnamed << node->object()->objectName() + QStringLiteral(" in ") + node->object()->parent()->objectName();
+                unnamed << node->object()->objectName() + QStringLiteral(" in ")
+                        + node->object()->parent()->objectName();
             for (int i = 0; i < node->childCount(); ++i)
                 visit(node->child(i));
         };
@@ -497,10 +518,14 @@ private slots:
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("said");
-        QTest::newRow("a new length") << "length 12" << "Beispiel: %sample";
-        QTest::newRow("a check box") << "capital" << "Beispiel: %sample";
-        QTest::newRow("Enter, one password") << "enter" << "Passwort erstellt und kopiert: %password";
-        QTest::newRow("Enter, a list") << "count 5, enter" << "5 Passwörter erstellt";
+        QTest::newRow("a new length") << "length 12"
+                                      << "Beispiel: %sample";
+        QTest::newRow("a check box") << "capital"
+                                     << "Beispiel: %sample";
+        QTest::newRow("Enter, one password") << "enter"
+                                             << "Passwort erstellt und kopiert: %password";
+        QTest::newRow("Enter, a list") << "count 5, enter"
+                                       << "5 Passwörter erstellt";
     }
     void screenReadersHearOfNewSamplesAndPasswords()
     {

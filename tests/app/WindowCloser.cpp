@@ -4,8 +4,8 @@
 // $XDG_CONFIG_HOME; a test runs this in a process of its own so that a close
 // that hangs cannot hang the test.
 #include "app/Tfmain.h"
-#include "widgets/window/ErrorReport.h"
 #include "widgets/look/Fonts.h"
+#include "widgets/window/ErrorReport.h"
 
 #include <QApplication>
 
@@ -15,9 +15,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Passwortgenerator"));
-    ErrorReport::setPresenter([](const QString &, const QString &text) {
-        std::printf("%s\n", text.toUtf8().constData());
-    });
+    ErrorReport::setPresenter(
+        [](const QString &, const QString &text) { std::printf("%s\n", text.toUtf8().constData()); });
     installFontSubstitutes();
     Tfmain window;
     window.show();

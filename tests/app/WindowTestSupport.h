@@ -2,11 +2,11 @@
 
 #include "app/Tfmain.h"
 #include "core/SystemRandomSource.h"
-#include "widgets/window/ErrorReport.h"
-#include "widgets/look/Fonts.h"
 #include "store/Registry.h"
 #include "store/RegistryError.h"
 #include "widgets/input/SpinButton.h"
+#include "widgets/look/Fonts.h"
+#include "widgets/window/ErrorReport.h"
 
 #include <QCheckBox>
 #include <QClipboard>

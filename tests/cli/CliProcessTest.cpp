@@ -126,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedCase{"unknown_option", {"--kein-zahlen"}, "Unbekannte Option"},
                       RefusedCase{"no_number", {"-n", "viele"}, "Ungültige Anzahl „viele“"},
                       RefusedCase{"out_of_range", {"--laenge", "21"}, "Ungültige Länge „21“"},
-                      RefusedCase{"digits_above_length", {"-l", "3", "-z", "4"},
-                                  "ist größer als die Länge"}),
+                      RefusedCase{"digits_above_length", {"-l", "3", "-z", "4"}, "ist größer als die Länge"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CliProcess, HelpAndVersionGoToStandardOutput)
@@ -225,9 +224,7 @@ TEST_F(CliProcess, NeverCreatesTheStore)
     for (const QStringList &arguments :
          {QStringList{}, QStringList{"-l", "12", "-s"}, QStringList{"--help"}, QStringList{"-l", "1"}})
         run(arguments);
-    EXPECT_TRUE(QDir(m_config.path())
-                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-                    .isEmpty());
+    EXPECT_TRUE(QDir(m_config.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 } // namespace
@@ -283,17 +280,16 @@ TEST_P(CliDescriptors, ClosedOrFullOutputIsAnError)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CliDescriptors,
-    ::testing::Values(
-        Descriptors{"StdoutClosed", ">&-", {"--anzahl", "2"}, 1, false},
-        Descriptors{"StdoutClosedForHelp", ">&-", {"--help"}, 1, false},
-        Descriptors{"StdoutClosedForVersion", ">&-", {"--version"}, 1, false},
-        Descriptors{"HelpToAFullDisk", ">/dev/full", {"--help"}, 1, false},
-        Descriptors{"VersionToAFullDisk", ">/dev/full", {"--version"}, 1, false},
-        Descriptors{"PasswordsToAFullDisk", ">/dev/full", {"--anzahl", "2"}, 1, false},
-        Descriptors{"InputAndErrorsClosed", "<&- 2>&-", {"--anzahl", "2"}, 0, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CliDescriptors,
+                         ::testing::Values(Descriptors{"StdoutClosed", ">&-", {"--anzahl", "2"}, 1, false},
+                                           Descriptors{"StdoutClosedForHelp", ">&-", {"--help"}, 1, false},
+                                           Descriptors{"StdoutClosedForVersion", ">&-", {"--version"}, 1, false},
+                                           Descriptors{"HelpToAFullDisk", ">/dev/full", {"--help"}, 1, false},
+                                           Descriptors{"VersionToAFullDisk", ">/dev/full", {"--version"}, 1, false},
+                                           Descriptors{
+                                               "PasswordsToAFullDisk", ">/dev/full", {"--anzahl", "2"}, 1, false},
+                                           Descriptors{"InputAndErrorsClosed", "<&- 2>&-", {"--anzahl", "2"}, 0, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Something other than a store at the store's place: read without blocking on a
 // FIFO or reading /dev/zero without end, each run waited for a bounded time.
@@ -346,11 +342,11 @@ TEST_P(CliStorePlace, ReadsWithoutHangingAndUsesTheInitialValues)
     EXPECT_EQ(err.contains("nicht lesbar"), c.warns) << err.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Things, CliStorePlace,
-    ::testing::Values(StorePlaceCase{"Fifo", 0, true}, StorePlaceCase{"DeviceLink", 1, true},
-                      StorePlaceCase{"Directory", 2, true}, StorePlaceCase{"DanglingLink", 3, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Things, CliStorePlace,
+                         ::testing::Values(StorePlaceCase{"Fifo", 0, true}, StorePlaceCase{"DeviceLink", 1, true},
+                                           StorePlaceCase{"Directory", 2, true},
+                                           StorePlaceCase{"DanglingLink", 3, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // No core file and no other process of the user may read the passwords: the
 // program's /proc files (not its directory) belong to root once it is not dumpable. Run as
@@ -372,11 +368,12 @@ TEST_F(CliProcess, RunsWithoutCoreDumps)
     QFile limits(proc + QStringLiteral("/limits"));
     ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
     const QByteArray table = limits.readAll();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("Max core file size +0 +0 "))
-                    .match(QString::fromLatin1(table))
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("Max core file size +0 +0 ")).match(QString::fromLatin1(table)).hasMatch())
         << table.toStdString();
-    struct stat status{};
+    struct stat status
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(proc + QStringLiteral("/status")).constData(), &status), 0);
     EXPECT_EQ(status.st_uid, 0u);
     cli.kill();

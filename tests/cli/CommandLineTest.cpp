@@ -26,8 +26,7 @@ PasswordSettings with(void (*change)(PasswordSettings &))
 
 CommandLineResult parse(const QStringList &arguments, const PasswordSettings &defaults = storedDefaults())
 {
-    return parseCommandLine(QStringList{QStringLiteral("passwortgenerator-cli")} + arguments,
-                            defaults);
+    return parseCommandLine(QStringList{QStringLiteral("passwortgenerator-cli")} + arguments, defaults);
 }
 
 struct RunCase
@@ -60,39 +59,37 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"nothing_keeps_the_stored_settings", {}, storedDefaults()},
         RunCase{"short_length", {"-l", "12"}, with([](PasswordSettings &o) { o.recipe.length = 12; })},
         RunCase{"attached_short_length", {"-l12"}, with([](PasswordSettings &o) { o.recipe.length = 12; })},
-        RunCase{"long_length_with_equals", {"--laenge=20"},
-                with([](PasswordSettings &o) { o.recipe.length = 20; })},
-        RunCase{"shortest_length", {"--laenge", "3"},
-                with([](PasswordSettings &o) { o.recipe.length = 3; })},
+        RunCase{"long_length_with_equals", {"--laenge=20"}, with([](PasswordSettings &o) { o.recipe.length = 20; })},
+        RunCase{"shortest_length", {"--laenge", "3"}, with([](PasswordSettings &o) { o.recipe.length = 3; })},
         RunCase{"no_digits", {"-z", "0"}, with([](PasswordSettings &o) { o.recipe.digits = 0; })},
-        RunCase{"digits_as_many_as_the_length", {"--zahlen", "5", "--laenge", "5"},
-                with([](PasswordSettings &o) { o.recipe.digits = 5, o.recipe.length = 5; })},
-        RunCase{"later_value_wins", {"-l", "4", "--laenge", "9"},
-                with([](PasswordSettings &o) { o.recipe.length = 9; })},
-        RunCase{"ten_million", {"--anzahl", "10000000"},
-                with([](PasswordSettings &o) { o.count = 10'000'000; })},
-        RunCase{"largest_count", {"-n", "1000000000000"},
-                with([](PasswordSettings &o) { o.count = 1'000'000'000'000; })},
+        RunCase{"digits_as_many_as_the_length", {"--zahlen", "5", "--laenge", "5"}, with([](PasswordSettings &o) {
+                    o.recipe.digits = 5, o.recipe.length = 5;
+                })},
+        RunCase{
+            "later_value_wins", {"-l", "4", "--laenge", "9"}, with([](PasswordSettings &o) { o.recipe.length = 9; })},
+        RunCase{"ten_million", {"--anzahl", "10000000"}, with([](PasswordSettings &o) { o.count = 10'000'000; })},
+        RunCase{
+            "largest_count", {"-n", "1000000000000"}, with([](PasswordSettings &o) { o.count = 1'000'000'000'000; })},
         RunCase{"compacted_switches", {"-Sga"}, with([](PasswordSettings &o) {
-                    o.recipe.special = false, o.recipe.capital = true,
-                    o.recipe.digitsFirst = true;
+                    o.recipe.special = false, o.recipe.capital = true, o.recipe.digitsFirst = true;
                 })},
-        RunCase{"long_switches_off", {"--kein-sonderzeichen", "--kein-gross", "--keine-zahlen-vorne"},
-                with([](PasswordSettings &o) {
-                    o.recipe.special = false, o.recipe.digitsFirst = false;
-                })},
-        RunCase{"last_of_on_and_off_wins", {"--gross", "--kein-gross", "-A", "--zahlen-vorne"},
+        RunCase{"long_switches_off",
+                {"--kein-sonderzeichen", "--kein-gross", "--keine-zahlen-vorne"},
+                with([](PasswordSettings &o) { o.recipe.special = false, o.recipe.digitsFirst = false; })},
+        RunCase{"last_of_on_and_off_wins",
+                {"--gross", "--kein-gross", "-A", "--zahlen-vorne"},
                 with([](PasswordSettings &o) { o.recipe.digitsFirst = true; })},
         RunCase{"off_then_on", {"-S", "--sonderzeichen"}, storedDefaults()},
-        RunCase{"shorter_length_keeps_stored_digits_that_fit", {"-l", "3"},
-                with([](PasswordSettings &o) { o.recipe.length = 3, o.recipe.digits = 2; })},
+        RunCase{"shorter_length_keeps_stored_digits_that_fit", {"-l", "3"}, with([](PasswordSettings &o) {
+                    o.recipe.length = 3, o.recipe.digits = 2;
+                })},
         // Long options may be cut short as long as one name is left, as getopt_long takes them.
         RunCase{"unique_prefix", {"--lae", "12"}, with([](PasswordSettings &o) { o.recipe.length = 12; })},
         RunCase{"unique_prefix_with_equals", {"--anz=7"}, with([](PasswordSettings &o) { o.count = 7; })},
-        RunCase{"whole_name_that_begins_another", {"--zahlen", "1"},
-                with([](PasswordSettings &o) { o.recipe.digits = 1; })},
-        RunCase{"prefixes_of_switches", {"--kein-s", "--kein-g", "--g", "--keine"},
-                with([](PasswordSettings &o) {
+        RunCase{"whole_name_that_begins_another", {"--zahlen", "1"}, with([](PasswordSettings &o) {
+                    o.recipe.digits = 1;
+                })},
+        RunCase{"prefixes_of_switches", {"--kein-s", "--kein-g", "--g", "--keine"}, with([](PasswordSettings &o) {
                     o.recipe.special = false, o.recipe.capital = true, o.recipe.digitsFirst = false;
                 })}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -136,42 +133,49 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"unknown_long_option_with_value", {"--bogus=5"}, "Unbekannte Option „--bogus“."},
         FailCase{"unknown_short_option", {"-x"}, "Unbekannte Option „-x“."},
         FailCase{"unknown_among_compacted_switches", {"-sxg"}, "Unbekannte Option „-x“."},
-        FailCase{"ambiguous_prefix", {"--zahl", "2"},
+        FailCase{"ambiguous_prefix",
+                 {"--zahl", "2"},
                  "Mehrdeutige Option „--zahl“: möglich sind „--zahlen“, „--zahlen-vorne“."},
-        FailCase{"ambiguous_prefix_of_switches", {"--kein"},
+        FailCase{"ambiguous_prefix_of_switches",
+                 {"--kein"},
                  "Mehrdeutige Option „--kein“: möglich sind „--kein-sonderzeichen“, „--kein-gross“, "
                  "„--keine-zahlen-vorne“."},
-        FailCase{"value_after_a_prefix_is_not_read_as_an_option", {"--lae", "-5"},
+        FailCase{"value_after_a_prefix_is_not_read_as_an_option",
+                 {"--lae", "-5"},
                  "Ungültige Länge „-5“: erwartet wird eine ganze Zahl von 3 bis 20."},
         FailCase{"double_dash_ends_the_options", {"--", "--laenge"}, "Unerwartetes Argument „--laenge“."},
         FailCase{"missing_value", {"-l"}, "Fehlender Wert nach „-l“."},
         FailCase{"value_on_a_switch", {"--gross=ja"}, "Unerwarteter Wert nach „--gross“."},
         FailCase{"stray_argument", {"12"}, "Unerwartetes Argument „12“."},
-        FailCase{"length_no_number", {"--laenge", "acht"},
+        FailCase{"length_no_number",
+                 {"--laenge", "acht"},
                  "Ungültige Länge „acht“: erwartet wird eine ganze Zahl von 3 bis 20."},
-        FailCase{"length_fraction", {"-l", "8.5"},
-                 "Ungültige Länge „8.5“: erwartet wird eine ganze Zahl von 3 bis 20."},
-        FailCase{"length_empty", {"--laenge="},
-                 "Ungültige Länge „“: erwartet wird eine ganze Zahl von 3 bis 20."},
-        FailCase{"length_too_short", {"-l", "2"},
-                 "Ungültige Länge „2“: erwartet wird eine ganze Zahl von 3 bis 20."},
-        FailCase{"length_too_long", {"-l", "21"},
-                 "Ungültige Länge „21“: erwartet wird eine ganze Zahl von 3 bis 20."},
-        FailCase{"digits_negative", {"-z", "-1"},
+        FailCase{
+            "length_fraction", {"-l", "8.5"}, "Ungültige Länge „8.5“: erwartet wird eine ganze Zahl von 3 bis 20."},
+        FailCase{"length_empty", {"--laenge="}, "Ungültige Länge „“: erwartet wird eine ganze Zahl von 3 bis 20."},
+        FailCase{"length_too_short", {"-l", "2"}, "Ungültige Länge „2“: erwartet wird eine ganze Zahl von 3 bis 20."},
+        FailCase{"length_too_long", {"-l", "21"}, "Ungültige Länge „21“: erwartet wird eine ganze Zahl von 3 bis 20."},
+        FailCase{"digits_negative",
+                 {"-z", "-1"},
                  "Ungültige Zahl der Ziffern „-1“: erwartet wird eine ganze Zahl von 0 bis 5."},
-        FailCase{"digits_too_many", {"--zahlen", "6"},
+        FailCase{"digits_too_many",
+                 {"--zahlen", "6"},
                  "Ungültige Zahl der Ziffern „6“: erwartet wird eine ganze Zahl von 0 bis 5."},
-        FailCase{"digits_above_the_length", {"-z", "5", "-l", "4"},
+        FailCase{"digits_above_the_length",
+                 {"-z", "5", "-l", "4"},
                  "Die Zahl der Ziffern (5) ist größer als die Länge (4)."},
         // Read in the order length, digits, count: the first fault found is told.
-        FailCase{"digits_above_the_length_before_a_bad_count", {"-n", "0", "-z", "5", "-l", "4"},
+        FailCase{"digits_above_the_length_before_a_bad_count",
+                 {"-n", "0", "-z", "5", "-l", "4"},
                  "Die Zahl der Ziffern (5) ist größer als die Länge (4)."},
-        FailCase{"count_zero", {"-n", "0"},
-                 "Ungültige Anzahl „0“: erwartet wird eine ganze Zahl von 1 bis 1000000000000."},
-        FailCase{"count_above_the_largest", {"--anzahl", "1000000000001"},
+        FailCase{
+            "count_zero", {"-n", "0"}, "Ungültige Anzahl „0“: erwartet wird eine ganze Zahl von 1 bis 1000000000000."},
+        FailCase{"count_above_the_largest",
+                 {"--anzahl", "1000000000001"},
                  "Ungültige Anzahl „1000000000001“: erwartet wird eine ganze Zahl von 1 bis "
                  "1000000000000."},
-        FailCase{"count_beyond_64_bits", {"--anzahl", "99999999999999999999"},
+        FailCase{"count_beyond_64_bits",
+                 {"--anzahl", "99999999999999999999"},
                  "Ungültige Anzahl „99999999999999999999“: erwartet wird eine ganze Zahl von 1 "
                  "bis 1000000000000."}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -197,9 +201,9 @@ TEST(CommandLine, HelpIsGermanAndNamesEveryOption)
             << result.text.toStdString();
         EXPECT_TRUE(result.text.contains(QStringLiteral("[Optionen]")));
         EXPECT_FALSE(result.text.contains(QStringLiteral("Usage")));
-        for (const char *option : {"--laenge <N>", "--zahlen <N>", "--anzahl <N>", "--sonderzeichen",
-                                   "--kein-sonderzeichen", "--gross", "--kein-gross",
-                                   "--zahlen-vorne", "--keine-zahlen-vorne", "--version"})
+        for (const char *option :
+             {"--laenge <N>", "--zahlen <N>", "--anzahl <N>", "--sonderzeichen", "--kein-sonderzeichen", "--gross",
+              "--kein-gross", "--zahlen-vorne", "--keine-zahlen-vorne", "--version"})
             EXPECT_TRUE(result.text.contains(QLatin1String(option))) << option;
         // The defaults a run without options would use.
         EXPECT_TRUE(result.text.contains(QStringLiteral("Länge 10, Ziffern 2, Anzahl 3")));

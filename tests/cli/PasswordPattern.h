@@ -22,7 +22,6 @@ inline QRegularExpression passwordPattern(const PasswordRecipe &s)
     if (s.special)
         letterPart += QStringLiteral("[!#*_%&$]");
     const QString digitPart = QStringLiteral("[0-8]{%1}").arg(s.digits);
-    return QRegularExpression(QLatin1Char('^')
-                              + (s.digitsFirst ? digitPart + letterPart : letterPart + digitPart)
+    return QRegularExpression(QLatin1Char('^') + (s.digitsFirst ? digitPart + letterPart : letterPart + digitPart)
                               + QLatin1Char('$'));
 }

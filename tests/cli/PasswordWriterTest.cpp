@@ -50,8 +50,7 @@ TEST(PasswordWriter, ManyBlocksKeepEveryLineWhole)
         ASSERT_TRUE(file.open());
         SystemRandomSource random;
         constexpr int count = 30'000;
-        ASSERT_EQ(writePasswords(file.handle(), recipe, count, random).outcome,
-                  WriteResult::Outcome::Complete);
+        ASSERT_EQ(writePasswords(file.handle(), recipe, count, random).outcome, WriteResult::Outcome::Complete);
         const QList<QByteArray> lines = writtenTo(file).split('\n');
         ASSERT_EQ(lines.size(), count + 1);
         EXPECT_TRUE(lines.last().isEmpty()); // the last line ends with a newline too
@@ -89,4 +88,3 @@ TEST(PasswordWriter, ReportsOtherWriteErrors)
 }
 
 } // namespace
-

@@ -37,7 +37,8 @@ TEST_P(EveryWordOfARun, KeepsTheSameNumberOfWordsForEveryOutcome)
     std::uint32_t dropped = 0;
     for (std::uint32_t word = 0; word < wordCount; ++word) {
         std::vector<int> out(r.bounds.size(), -1);
-        const std::size_t n = drawFromOneWord<std::uint16_t, std::uint32_t>(std::uint16_t(word), r.cap, r.bounds, out.data());
+        const std::size_t n =
+            drawFromOneWord<std::uint16_t, std::uint32_t>(std::uint16_t(word), r.cap, r.bounds, out.data());
         if (n == 0) {
             ++dropped;
             continue;
@@ -56,15 +57,14 @@ TEST_P(EveryWordOfARun, KeepsTheSameNumberOfWordsForEveryOutcome)
         ASSERT_EQ(counts[cell], wordCount / product) << "outcome " << cell;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, EveryWordOfARun,
-    testing::Values(WordRun{"VowelConsonant", {6, 22, 6, 22}, 4095, 3},
-                    WordRun{"DigitsAndSpecial", {9, 9, 9, 7}, 4095, 3},
-                    WordRun{"Primes", {3, 5, 7, 11, 5}, 4095, 4},
-                    WordRun{"AllWithinTheCap", {6, 22, 9}, 60000, 3},
-                    WordRun{"Twos", {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 4096, 12},
-                    WordRun{"PowerOfTwoAfterOdd", {3, 8, 16, 5, 3}, 4095, 4},
-                    WordRun{"OneBoundAtTheCap", {4095, 2}, 4095, 1}),
-    [](const testing::TestParamInfo<WordRun> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bounds, EveryWordOfARun,
+                         testing::Values(WordRun{"VowelConsonant", {6, 22, 6, 22}, 4095, 3},
+                                         WordRun{"DigitsAndSpecial", {9, 9, 9, 7}, 4095, 3},
+                                         WordRun{"Primes", {3, 5, 7, 11, 5}, 4095, 4},
+                                         WordRun{"AllWithinTheCap", {6, 22, 9}, 60000, 3},
+                                         WordRun{"Twos", {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 4096, 12},
+                                         WordRun{"PowerOfTwoAfterOdd", {3, 8, 16, 5, 3}, 4095, 4},
+                                         WordRun{"OneBoundAtTheCap", {4095, 2}, 4095, 1}),
+                         [](const testing::TestParamInfo<WordRun> &info) { return std::string(info.param.name); });
 
 } // namespace

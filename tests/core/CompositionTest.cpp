@@ -1,8 +1,8 @@
-#include "core/CharacterSets.h"
 #include "core/Composition.h"
-#include "core/SystemRandomSource.h"
 #include "ScriptedByteSource.h"
 #include "ScriptedRandomSource.h"
+#include "core/CharacterSets.h"
+#include "core/SystemRandomSource.h"
 
 #include <gtest/gtest.h>
 
@@ -45,38 +45,53 @@ TEST_P(ScriptedComposition, DrawsInOrderAndMapsEachDraw)
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ScriptedComposition,
     testing::Values(
-        ScriptedCase{"EightLettersAlternating", {8, 0, false, false, false},
-                     {1, 1, 2, 2, 3, 3, 4, 4}, {6, 22, 6, 22, 6, 22, 6, 22}, "abecidof"},
-        ScriptedCase{"ZeroIsEAtVowelsAndJAtConsonants", {4, 0, false, false, false},
-                     {0, 0, 5, 21}, {6, 22, 6, 22}, "ejuz"},
-        ScriptedCase{"SpecialClosesLettersDigitsBehind", {8, 3, true, false, false},
-                     {1, 1, 1, 1, 0, 4, 8, 6}, {6, 22, 6, 22, 9, 9, 9, 7}, "abab$048"},
-        ScriptedCase{"CapitalAndDigitsFirst", {8, 3, false, true, true},
-                     {4, 2, 3, 3, 5, 7, 0, 1}, {6, 22, 6, 22, 6, 9, 9, 9}, "701Ocidu"},
-        ScriptedCase{"OneLetterSpecialThreeDigits", {5, 3, true, false, false},
-                     {3, 1, 2, 3, 1}, {6, 9, 9, 9, 7}, "i#123"},
-        ScriptedCase{"NoLettersCapitalLeavesSpecial", {4, 3, true, true, false},
-                     {0, 1, 2, 4}, {9, 9, 9, 7}, "%012"},
-        ScriptedCase{"LetterCountBelowZeroIsLongerThanLength", {3, 3, true, false, false},
-                     {8, 8, 8, 0}, {9, 9, 9, 7}, "!888"},
-        ScriptedCase{"EmptyLetterPartWithCapitalGivesDigitsAlone", {3, 3, false, true, false},
-                     {0, 4, 8}, {9, 9, 9}, "048"},
-        ScriptedCase{"DigitsFirstWithoutDigitsChangesNothing", {3, 0, false, false, true},
-                     {1, 1, 1}, {6, 22, 6}, "aba"},
-        ScriptedCase{"DigitsFirstPutsDigitsBeforeSpecialLetters", {5, 2, true, false, true},
-                     {2, 2, 3, 4, 2}, {6, 22, 9, 9, 7}, "34ec*"},
+        ScriptedCase{"EightLettersAlternating",
+                     {8, 0, false, false, false},
+                     {1, 1, 2, 2, 3, 3, 4, 4},
+                     {6, 22, 6, 22, 6, 22, 6, 22},
+                     "abecidof"},
+        ScriptedCase{
+            "ZeroIsEAtVowelsAndJAtConsonants", {4, 0, false, false, false}, {0, 0, 5, 21}, {6, 22, 6, 22}, "ejuz"},
+        ScriptedCase{"SpecialClosesLettersDigitsBehind",
+                     {8, 3, true, false, false},
+                     {1, 1, 1, 1, 0, 4, 8, 6},
+                     {6, 22, 6, 22, 9, 9, 9, 7},
+                     "abab$048"},
+        ScriptedCase{"CapitalAndDigitsFirst",
+                     {8, 3, false, true, true},
+                     {4, 2, 3, 3, 5, 7, 0, 1},
+                     {6, 22, 6, 22, 6, 9, 9, 9},
+                     "701Ocidu"},
+        ScriptedCase{
+            "OneLetterSpecialThreeDigits", {5, 3, true, false, false}, {3, 1, 2, 3, 1}, {6, 9, 9, 9, 7}, "i#123"},
+        ScriptedCase{"NoLettersCapitalLeavesSpecial", {4, 3, true, true, false}, {0, 1, 2, 4}, {9, 9, 9, 7}, "%012"},
+        ScriptedCase{
+            "LetterCountBelowZeroIsLongerThanLength", {3, 3, true, false, false}, {8, 8, 8, 0}, {9, 9, 9, 7}, "!888"},
+        ScriptedCase{
+            "EmptyLetterPartWithCapitalGivesDigitsAlone", {3, 3, false, true, false}, {0, 4, 8}, {9, 9, 9}, "048"},
+        ScriptedCase{
+            "DigitsFirstWithoutDigitsChangesNothing", {3, 0, false, false, true}, {1, 1, 1}, {6, 22, 6}, "aba"},
+        ScriptedCase{"DigitsFirstPutsDigitsBeforeSpecialLetters",
+                     {5, 2, true, false, true},
+                     {2, 2, 3, 4, 2},
+                     {6, 22, 9, 9, 7},
+                     "34ec*"},
         // The bounds themselves: every letter buffered, every digit buffered.
-        ScriptedCase{"LongestLengthFillsTheLetterBuffer", {32, 0, false, true, false},
-                     std::vector<int>(32, 2), [] {
+        ScriptedCase{"LongestLengthFillsTheLetterBuffer",
+                     {32, 0, false, true, false},
+                     std::vector<int>(32, 2),
+                     [] {
                          std::vector<int> bounds;
                          for (int i = 0; i < 16; ++i)
                              bounds.insert(bounds.end(), {6, 22});
                          return bounds;
                      }(),
                      "Ecececececececececececececececec"},
-        ScriptedCase{"MostDigitsFillTheDigitBuffer", {17, 16, false, false, true},
+        ScriptedCase{"MostDigitsFillTheDigitBuffer",
+                     {17, 16, false, false, true},
                      {3, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 1, 2, 3, 4, 5, 6},
-                     {6, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, "0123456780123456i"}),
+                     {6, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9},
+                     "0123456780123456i"}),
     [](const testing::TestParamInfo<ScriptedCase> &info) { return std::string(info.param.name); });
 
 TEST(Composition, AppendKeepsWhatIsThere)
@@ -98,18 +113,16 @@ TEST(Composition, RefusesSettingsBeyondItsBounds)
     const int longest = CompositionBounds::longestLength;
     const int most = CompositionBounds::mostDigits;
     const Case cases[] = {
-        {{longest, 0, false, false, false}, false},
-        {{longest + 1, 0, false, false, false}, true},
+        {{longest, 0, false, false, false}, false},       {{longest + 1, 0, false, false, false}, true},
         {{longest + 1, 1, true, false, false}, true}, // not even with fewer letters than the buffer holds
-        {{most, most, false, false, false}, false},
-        {{most + 1, most + 1, false, false, false}, true},
-        {{longest, most + 1, false, false, false}, true},
-        {{8, -1, false, false, false}, true},
+        {{most, most, false, false, false}, false},       {{most + 1, most + 1, false, false, false}, true},
+        {{longest, most + 1, false, false, false}, true}, {{8, -1, false, false, false}, true},
     };
     for (const Case &c : cases) {
         ScriptedRandomSource random(std::vector<int>(64, 1));
         if (c.refused) {
-            EXPECT_THROW(composePassword(c.recipe, random), std::out_of_range) << c.recipe.length << "/" << c.recipe.digits;
+            EXPECT_THROW(composePassword(c.recipe, random), std::out_of_range)
+                << c.recipe.length << "/" << c.recipe.digits;
             EXPECT_TRUE(random.bounds.empty());
         } else {
             EXPECT_EQ(composePassword(c.recipe, random).size(), std::size_t(c.recipe.length));

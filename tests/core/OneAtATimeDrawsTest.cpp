@@ -63,17 +63,15 @@ TEST_P(EveryWord, KeepsTheSameNumberOfWordsForEveryOutcome)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, EveryWord,
-    testing::Values(Sequence{"VowelConsonant", {6, 22, 6, 22}, 3},
-                    Sequence{"Digits", {9, 9, 9, 7}, 3},
-                    Sequence{"Primes", {3, 5, 7, 11, 5}, 4},
-                    Sequence{"Twos", {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 12},
-                    Sequence{"PowerOfTwoAfterOdd", {3, 8, 16, 5, 3}, 4},
-                    Sequence{"Mixed", {2, 3, 4, 5, 6, 7}, 5},
-                    Sequence{"LargestBound", {4096, 2}, 1},
-                    Sequence{"OddNearTheCap", {4095, 2}, 1}),
-    [](const testing::TestParamInfo<Sequence> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bounds, EveryWord,
+                         testing::Values(Sequence{"VowelConsonant", {6, 22, 6, 22}, 3},
+                                         Sequence{"Digits", {9, 9, 9, 7}, 3}, Sequence{"Primes", {3, 5, 7, 11, 5}, 4},
+                                         Sequence{"Twos", {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 12},
+                                         Sequence{"PowerOfTwoAfterOdd", {3, 8, 16, 5, 3}, 4},
+                                         Sequence{"Mixed", {2, 3, 4, 5, 6, 7}, 5},
+                                         Sequence{"LargestBound", {4096, 2}, 1},
+                                         Sequence{"OddNearTheCap", {4095, 2}, 1}),
+                         [](const testing::TestParamInfo<Sequence> &info) { return std::string(info.param.name); });
 
 TEST(OneAtATimeDraws, NeedsAWordFirstAndAgainOnceEnded)
 {

@@ -91,8 +91,8 @@ TEST_P(ScriptedWords, DrawExactlyTheseNumbers)
 INSTANTIATE_TEST_SUITE_P(
     Draws, ScriptedWords,
     testing::Values(
-        WordCase{"SeveralNumbersFromOneWord", {wordFor({{3, 6}, {17, 22}, {5, 9}, {0, 7}})},
-                 {6, 22, 9, 7}, {3, 17, 5, 0}},
+        WordCase{
+            "SeveralNumbersFromOneWord", {wordFor({{3, 6}, {17, 22}, {5, 9}, {0, 7}})}, {6, 22, 9, 7}, {3, 17, 5, 0}},
         WordCase{"LowestWordOfAnOutcomeIsSkippedNotFoldedIn", {0, wordFor({{21, 22}})}, {22}, {21}},
         WordCase{"NextWordIsKept", {1}, {22}, {0}},
         WordCase{"SecondDrawDropsOneWordMore", {1, wordFor({{20, 22}})}, {6, 22}, {0, 20}},
@@ -103,10 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {6, 22, 6, 22, 6, 22, 6, 22, 6, 22, 6, 22, 6, 22, 6, 22, 6},
                  {5, 21, 5, 21, 5, 21, 5, 21, 5, 21, 5, 21, 5, 21, 5, 0, 1}},
         // 2^40 * (2^30 + 1) wraps round to 2^40, far below the cap.
-        WordCase{"ProductPastSixtyFourBitsTakesANewWord", {allOnes, wordFor({{7, (1 << 30) + 1}})},
-                 {1 << 20, 1 << 20, (1 << 30) + 1}, {(1 << 20) - 1, (1 << 20) - 1, 7}},
-        WordCase{"LargeBoundsTakeAWordEach", {std::uint64_t{3} << 34, std::uint64_t{7} << 34},
-                 {1 << 30, 1 << 30}, {3, 7}},
+        WordCase{"ProductPastSixtyFourBitsTakesANewWord",
+                 {allOnes, wordFor({{7, (1 << 30) + 1}})},
+                 {1 << 20, 1 << 20, (1 << 30) + 1},
+                 {(1 << 20) - 1, (1 << 20) - 1, 7}},
+        WordCase{
+            "LargeBoundsTakeAWordEach", {std::uint64_t{3} << 34, std::uint64_t{7} << 34}, {1 << 30, 1 << 30}, {3, 7}},
         WordCase{"BoundOneSpendsNothing", {wordFor({{4, 9}, {8, 9}})}, {1, 9, 1, 9}, {0, 4, 0, 8}},
         WordCase{"LargestBound", {wordFor({{INT_MAX - 1, INT_MAX}})}, {INT_MAX}, {INT_MAX - 1}}),
     [](const testing::TestParamInfo<WordCase> &info) { return std::string(info.param.name); });
@@ -122,8 +124,7 @@ TEST(SystemRandomSource, RefillsInBlocksWhenTheBufferIsUsedUp)
         ASSERT_EQ(random.drawBelow(1 << 30), k);
     EXPECT_EQ(bytes.fills, std::vector<std::size_t>{SystemRandomSource::blockSize});
     EXPECT_EQ(random.drawBelow(1 << 30), int(wordsPerBlock));
-    EXPECT_EQ(bytes.fills, (std::vector<std::size_t>{SystemRandomSource::blockSize,
-                                                      SystemRandomSource::blockSize}));
+    EXPECT_EQ(bytes.fills, (std::vector<std::size_t>{SystemRandomSource::blockSize, SystemRandomSource::blockSize}));
 }
 
 TEST(SystemRandomSource, ReinitialiseWipesWhatIsBufferedAndReadsAfresh)
@@ -241,11 +242,11 @@ TEST_P(ByteSourceFailures, ReachTheCallerInGermanEveryTime)
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, ByteSourceFailures,
-    testing::Values(
-        FailureCase{"NoSuchSystemCall", ENOSYS, "Keine Zufallszahlen verfügbar: Funktion nicht implementiert"},
-        FailureCase{"ForbiddenBySeccomp", EPERM, "Keine Zufallszahlen verfügbar: Vorgang nicht zulässig"},
-        FailureCase{"InputOutput", EIO, "Keine Zufallszahlen verfügbar: Eingabe-/Ausgabefehler"},
-        FailureCase{"UnknownToUs", 4000, "Keine Zufallszahlen verfügbar: Systemfehler 4000"}),
+    testing::Values(FailureCase{"NoSuchSystemCall", ENOSYS,
+                                "Keine Zufallszahlen verfügbar: Funktion nicht implementiert"},
+                    FailureCase{"ForbiddenBySeccomp", EPERM, "Keine Zufallszahlen verfügbar: Vorgang nicht zulässig"},
+                    FailureCase{"InputOutput", EIO, "Keine Zufallszahlen verfügbar: Eingabe-/Ausgabefehler"},
+                    FailureCase{"UnknownToUs", 4000, "Keine Zufallszahlen verfügbar: Systemfehler 4000"}),
     [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 #ifndef _WIN32

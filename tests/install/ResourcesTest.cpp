@@ -78,8 +78,7 @@ private slots:
         const QImage shown = icon.pixmap(QSize(16, 15), 2.0).toImage();
         const QImage drawn(QStringLiteral(":/icons/copy@2x.xpm"));
         QCOMPARE(shown.size(), QSize(32, 30));
-        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
-                 drawn.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32), drawn.convertToFormat(QImage::Format_ARGB32));
     }
 };
 

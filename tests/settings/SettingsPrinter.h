@@ -8,6 +8,6 @@
 inline void PrintTo(const PasswordSettings &s, std::ostream *os)
 {
     const PasswordRecipe &r = s.recipe;
-    *os << "length " << r.length << ", digits " << r.digits << ", count " << s.count << ", switches "
-        << r.special << ' ' << r.capital << ' ' << r.digitsFirst;
+    *os << "length " << r.length << ", digits " << r.digits << ", count " << s.count << ", switches " << r.special
+        << ' ' << r.capital << ' ' << r.digitsFirst;
 }

@@ -14,8 +14,15 @@ TEST(SettingsRules, OnlyTheLow16BitsOfAStoredNumberCountWithTheirSign)
         qint32 stored;
         qint16 position;
     } cases[] = {
-        {12, 12}, {-4, -4}, {65537, 1}, {0x10014, 20}, {0xffff, -1}, {0x1fffd, -3},
-        {qint32(0x80000005u), 5}, {32767, 32767}, {32768, -32768},
+        {12, 12},
+        {-4, -4},
+        {65537, 1},
+        {0x10014, 20},
+        {0xffff, -1},
+        {0x1fffd, -3},
+        {qint32(0x80000005u), 5},
+        {32767, 32767},
+        {32768, -32768},
     };
     for (const auto &c : cases)
         EXPECT_EQ(StoredSettings::storedPosition(c.stored), c.position) << c.stored;

@@ -69,7 +69,8 @@ TEST_P(ReadableStore, GivesTheDefaults)
 INSTANTIATE_TEST_SUITE_P(
     StartValues, ReadableStore,
     ::testing::Values(
-        StoreCase{"as_the_window_saved_them", values(12, 3, 250, 1, 0, 1),
+        StoreCase{"as_the_window_saved_them",
+                  values(12, 3, 250, 1, 0, 1),
                   {.recipe = {.length = 12, .digits = 3, .special = true, .digitsFirst = true}, .count = 250}},
         StoreCase{"switches_as_stored", values(8, 0, 1, 0, 1, 1), {.recipe = {.capital = true, .digitsFirst = true}}},
         StoreCase{"no_key_gives_initial_values", "[HKEY_CURRENT_USER\\Software\\Andere]\n", {}},
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         StoreCase{"low_16_bits", values(0x10014, 0x10002, 65537, 0, 0, 0), {.recipe = {.length = 20, .digits = 2}}},
         StoreCase{"negative_low_16_bits", values(0x1fffd, 0xffffffff, 0xffff, 0, 0, 0), {.recipe = {.length = 3}}},
         // Each position kept in its range as the window's spin button keeps it: the count 3000 at most.
-        StoreCase{"clamped_into_the_ranges", values(99, 7, 32767, 0, 0, 0),
+        StoreCase{"clamped_into_the_ranges",
+                  values(99, 7, 32767, 0, 0, 0),
                   {.recipe = {.length = 20, .digits = 5}, .count = 3000}},
         StoreCase{"count_5000_is_the_windows_3000", values(8, 0, 5000, 0, 0, 0), {.count = 3000}},
         StoreCase{"clamped_from_below", values(1, -1, 0, 0, 0, 0), {.recipe = {.length = 3}}},
@@ -86,9 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         StoreCase{"length_4_pulls_5_digits_to_2", values(4, 5, 1, 0, 0, 0), {.recipe = {.length = 4, .digits = 2}}},
         StoreCase{"length_5_keeps_5_digits", values(5, 5, 1, 0, 0, 0), {.recipe = {.length = 5, .digits = 5}}},
         // The pull takes the digits as their spin button holds them: 9 is 5 there, and 5 fits.
-        StoreCase{"9_digits_held_at_5_stay_under_length_5", values(5, 9, 1, 0, 0, 0),
-                  {.recipe = {.length = 5, .digits = 5}}},
-        StoreCase{"any_flag_not_0_is_on", values(8, 0, 1, 5, -1, 2),
+        StoreCase{
+            "9_digits_held_at_5_stay_under_length_5", values(5, 9, 1, 0, 0, 0), {.recipe = {.length = 5, .digits = 5}}},
+        StoreCase{"any_flag_not_0_is_on",
+                  values(8, 0, 1, 5, -1, 2),
                   {.recipe = {.special = true, .capital = true, .digitsFirst = true}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -114,8 +117,8 @@ TEST(StartValues, ADamagedStoreGivesAWarningAndTheValuesBeforeTheFault)
         const char *warning;
         int length, digits;
     } cases[] = {
-        {QByteArray(keyLine) + "\n\"Laenge\"=dword:0000000c\n\"zahlen\"=\"x\"\n",
-         "Ungültiger Datentyp für 'zahlen'", 12, 0},
+        {QByteArray(keyLine) + "\n\"Laenge\"=dword:0000000c\n\"zahlen\"=\"x\"\n", "Ungültiger Datentyp für 'zahlen'",
+         12, 0},
         {QByteArray(keyLine) + "\n\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:00000002\n",
          "Fehler beim Holen der Daten für 'Anzahl'", 12, 2},
         // A line that cannot be read is that value's fault, not the whole file's.
@@ -135,8 +138,7 @@ TEST(StartValues, ADamagedStoreGivesAWarningAndTheValuesBeforeTheFault)
             writeStore(path, c.file);
         }
         const StoredSettings::StartValues start = StoredSettings::startValues(path);
-        EXPECT_TRUE(start.warning.contains(QString::fromUtf8(c.warning)))
-            << start.warning.toStdString();
+        EXPECT_TRUE(start.warning.contains(QString::fromUtf8(c.warning))) << start.warning.toStdString();
         EXPECT_FALSE(start.warning.contains(QLatin1Char('\n')));
         EXPECT_EQ(start.settings.recipe.length, c.length);
         EXPECT_EQ(start.settings.recipe.digits, c.digits);
@@ -150,8 +152,7 @@ TEST(StartValues, AStoreThatCannotBeReadGivesAWarning)
     const QString path = dir.filePath(QStringLiteral("vostraline.reg"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("vostraline.reg"))); // a folder in its place
     const StoredSettings::StartValues start = StoredSettings::startValues(path);
-    EXPECT_TRUE(start.warning.contains(QStringLiteral("nicht lesbar")))
-        << start.warning.toStdString();
+    EXPECT_TRUE(start.warning.contains(QStringLiteral("nicht lesbar"))) << start.warning.toStdString();
     EXPECT_EQ(start.settings.recipe.length, 8);
 }
 

@@ -1,5 +1,5 @@
-#include "settings/Settings.h"
 #include "settings/StoredSettings.h"
+#include "settings/Settings.h"
 #include "store/Registry.h"
 
 #include "SettingsPrinter.h"
@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 #include <QStringEncoder>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,9 +18,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <stdexcept>
 
 namespace {
 
@@ -57,7 +57,10 @@ protected:
 
     static QByteArray dword(const char *name, quint32 value)
     {
-        return QStringLiteral("\"%1\"=dword:%2\n").arg(QLatin1String(name)).arg(value, 8, 16, QLatin1Char('0')).toLatin1();
+        return QStringLiteral("\"%1\"=dword:%2\n")
+            .arg(QLatin1String(name))
+            .arg(value, 8, 16, QLatin1Char('0'))
+            .toLatin1();
     }
 
     QList<qint32> stored() const
@@ -81,8 +84,9 @@ TEST_F(StoredSettingsTest, LoadAppliesTheSixValuesInTheStoredOrder)
                + dword("GrosserAnfang", 0) + dword("Sonderzeichen", 5));
     RecordingTarget target;
     EXPECT_TRUE(StoredSettings::load(target.apply(), path()));
-    EXPECT_EQ(target.applied, (QStringList{"Laenge=12", "zahlen=-1", "Anzahl=1", "Sonderzeichen=1",
-                                           "GrosserAnfang=0", "zahlAnfang=0"}));
+    EXPECT_EQ(
+        target.applied,
+        (QStringList{"Laenge=12", "zahlen=-1", "Anzahl=1", "Sonderzeichen=1", "GrosserAnfang=0", "zahlAnfang=0"}));
 }
 
 TEST_F(StoredSettingsTest, EachValueIsAppliedBeforeTheNextIsRead)
@@ -229,7 +233,8 @@ TEST_F(StorePlaceTest, StoreIsAtTheUtf8BytesOfTheFolder)
     StoredSettings::save({.recipe = {.length = 13}});
     QFile file(QFile::decodeName(folder + "/Korvel/vostraline.reg"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains(QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(QStringLiteral("\"Laenge\"=dword:0000000d")))));
+    EXPECT_TRUE(file.readAll().contains(
+        QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(QStringLiteral("\"Laenge\"=dword:0000000d")))));
 }
 
 // A folder whose name is no UTF-8 cannot be named by a QString: the load finds
@@ -239,8 +244,9 @@ TEST_F(StorePlaceTest, FolderNamedInLatin1FailsTheSaveAndWritesNowhere)
     const QByteArray folder = base() + "/cfg\xe4";
     ASSERT_EQ(::mkdir((folder).constData(), 0700), 0);
     ASSERT_EQ(::mkdir((folder + "/Korvel").constData(), 0700), 0);
-    const QByteArray store = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
-                             "\"Laenge\"=dword:0000000c\n";
+    const QByteArray store =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+        "\"Laenge\"=dword:0000000c\n";
     const int fd = ::open((folder + "/Korvel/vostraline.reg").constData(), O_WRONLY | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::write(fd, store.constData(), size_t(store.size())), store.size());

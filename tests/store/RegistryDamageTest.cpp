@@ -1,7 +1,7 @@
 #include "store/Registry.h"
 #include "store/RegistryError.h"
-#include "store/file/RegistryStoreFile.h"
 #include "store/RegistryTestStore.h"
+#include "store/file/RegistryStoreFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -14,12 +14,15 @@ namespace {
 
 const QString Path = u"\\Software\\Korvel\\vostraline"_s;
 // No store at all: neither a header nor the program's key in it.
-const QByteArray Damaged = QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + QByteArray(100, '\0');
+const QByteArray Damaged = QByteArray("\x7f"
+                                      "ELF\x02\x01\x01\0\0\0",
+                                      10)
+    + QByteArray(100, '\0');
 // What a crash can leave: the blocks behind the first value never written.
 const QByteArray CrashTail = "Windows Registry Editor Version 5.00\n\n"
                              "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
                              "\"Laenge\"=dword:0000000c\n"
-                             + QByteArray(100, '\0');
+    + QByteArray(100, '\0');
 
 } // namespace
 

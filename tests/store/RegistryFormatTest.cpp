@@ -57,9 +57,8 @@ RegistryDocument everyForm()
 
 void PrintTo(const RegistryValue &v, std::ostream *os)
 {
-    *os << '"' << v.name.toStdString() << "\" type " << v.type << " form " << int(v.form)
-        << " text \"" << v.text.toStdString() << "\" dword " << v.dword << " bytes "
-        << v.bytes.toHex().toStdString();
+    *os << '"' << v.name.toStdString() << "\" type " << v.type << " form " << int(v.form) << " text \""
+        << v.text.toStdString() << "\" dword " << v.dword << " bytes " << v.bytes.toHex().toStdString();
 }
 
 // A new file is written as the registry editor exports one, which it imports as it is.
@@ -108,8 +107,11 @@ TEST(RegistryFormatTest, ByteListsFillEightyColumnsExactly)
     EXPECT_EQ(RegistryFormat::serialize(doc),
               "Windows Registry Editor Version 5.00\n\n"
               "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
-              "\"abc\"=hex:" + first23 + "\\\n  17\n"
-              "\"ab\"=hex:" + first23 + "17\n\n");
+              "\"abc\"=hex:"
+                  + first23
+                  + "\\\n  17\n"
+                    "\"ab\"=hex:"
+                  + first23 + "17\n\n");
 }
 
 // Another program's values beside the program's own, 5 MB of them: read whole.
@@ -193,15 +195,14 @@ INSTANTIATE_TEST_SUITE_P(
                               "\"Laenge\"=dword:0000000c\r\n"
                               "\"Text\"=\"gr\u00fc\u00df\"\r\n\r\n"_s),
                  Key, RegistryValue::fromText(u"Text"_s, u"gr\u00fc\u00df"_s)},
-        ReadCase{"Utf8WithBom",
-                 "\xef\xbb\xbf" + storeFile("\"Laenge\"=dword:0000000c\n"), Key,
+        ReadCase{"Utf8WithBom", "\xef\xbb\xbf" + storeFile("\"Laenge\"=dword:0000000c\n"), Key,
                  RegistryValue::fromDword(u"Laenge"_s, 12)},
         ReadCase{"Regedit4",
-                 "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"zahlen\"=dword:00000003\n",
-                 Key, RegistryValue::fromDword(u"zahlen"_s, 3)},
+                 "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"zahlen\"=dword:00000003\n", Key,
+                 RegistryValue::fromDword(u"zahlen"_s, 3)},
         ReadCase{"Regedit4InWindowsCodePage",
-                 "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n\"Text\"=\"f\xfc\x80\"\r\n",
-                 Key, RegistryValue::fromText(u"Text"_s, u"f\u00fc\u20ac"_s)},
+                 "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n\"Text\"=\"f\xfc\x80\"\r\n", Key,
+                 RegistryValue::fromText(u"Text"_s, u"f\u00fc\u20ac"_s)},
         ReadCase{"UpperCaseDword", storeFile("\"Anzahl\"=DWORD:0000ABCD\n"), Key,
                  RegistryValue::fromDword(u"Anzahl"_s, 0xabcd)},
         ReadCase{"UpperCaseHexType", storeFile("\"q\"=HEX(B):0A,FF,00,00,00,00,00,00\n"), Key,
@@ -209,20 +210,20 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ShortDword", storeFile("\"x\"=dword:5\n"), Key, RegistryValue::fromDword(u"x"_s, 5)},
         ReadCase{"EscapesInNameAndText", storeFile("\"a\\\"b\\\\c\"=\"C:\\\\x \\\"y\\\"\"\n"), Key,
                  RegistryValue::fromText(u"a\"b\\c"_s, u"C:\\x \"y\""_s)},
-        ReadCase{"DefaultValue", storeFile("@=\"Vorgabe\"\n"), Key,
-                 RegistryValue::fromText(QString(), u"Vorgabe"_s)},
+        ReadCase{"DefaultValue", storeFile("@=\"Vorgabe\"\n"), Key, RegistryValue::fromText(QString(), u"Vorgabe"_s)},
         ReadCase{"ContinuationLines",
-                 QByteArray(Header5) + "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n"
-                     "\"m\"=hex(7):41,00,\\\r\n  42,00,00,\\\r\n  00,00,00\r\n"
-                     "\"danach\"=dword:00000001\r\n",
-                 Key, RegistryValue::fromBytes(u"m"_s, RegistryValue::MultiString, QByteArray::fromHex("4100420000000000"))},
+                 QByteArray(Header5)
+                     + "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n"
+                       "\"m\"=hex(7):41,00,\\\r\n  42,00,00,\\\r\n  00,00,00\r\n"
+                       "\"danach\"=dword:00000001\r\n",
+                 Key,
+                 RegistryValue::fromBytes(u"m"_s, RegistryValue::MultiString, QByteArray::fromHex("4100420000000000"))},
         ReadCase{"CommentsAndBlanks",
                  "Windows Registry Editor Version 5.00\n; Einstellungen\n\n"
                  "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n; Laenge\n  \"Laenge\" = dword:00000009  \n",
                  Key, RegistryValue::fromDword(u"Laenge"_s, 9)},
         ReadCase{"KeyAndNameIgnoreCase", storeFile("\"LAENGE\"=dword:00000007\n"),
-                 u"hkey_current_user\\SOFTWARE\\korvel\\Vostraline"_s,
-                 RegistryValue::fromDword(u"LAENGE"_s, 7)},
+                 u"hkey_current_user\\SOFTWARE\\korvel\\Vostraline"_s, RegistryValue::fromDword(u"LAENGE"_s, 7)},
         ReadCase{"RepeatedKeyAndValueMerged",
                  "Windows Registry Editor Version 5.00\n\n"
                  "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:00000001\n\n"
@@ -275,22 +276,33 @@ QByteArray utf16(const QString &text)
 INSTANTIATE_TEST_SUITE_P(
     Damage, RegistryFormatDamagedTest,
     ::testing::Values(
-        DamagedCase{"Empty", "", std::nullopt, false},
-        DamagedCase{"NoHeader", OwnKey, 12, false},
+        DamagedCase{"Empty", "", std::nullopt, false}, DamagedCase{"NoHeader", OwnKey, 12, false},
         DamagedCase{"OtherHeader", "Windows Registry Editor Version 6.00\n\n" + OwnKey, 12, false},
-        DamagedCase{"NulBytesBehindAValue", "Windows Registry Editor Version 5.00\n\n" + OwnKey + QByteArray(64, '\0'), 12, true},
+        DamagedCase{"NulBytesBehindAValue", "Windows Registry Editor Version 5.00\n\n" + OwnKey + QByteArray(64, '\0'),
+                    12, true},
         DamagedCase{"NulInAnotherKeysText",
                     "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Andere]\n\"Name\"=\"a"
                         + QByteArray(1, '\0') + "b\"\n\n" + OwnKey,
                     12, true},
-        DamagedCase{"ControlCharacterInAnotherValue", storeFile("\"a\"=dword:0000\x01" "0001\n") + "\"Laenge\"=dword:0000000c\n", 12, true},
+        DamagedCase{"ControlCharacterInAnotherValue",
+                    storeFile("\"a\"=dword:0000\x01"
+                              "0001\n")
+                        + "\"Laenge\"=dword:0000000c\n",
+                    12, true},
         DamagedCase{"InvalidUtf8InTheHeader", "Windows Registry Editor Version 5.00\xff\n\n" + OwnKey, 12, false},
-        DamagedCase{"Utf16WithoutBom", utf16(u"Windows Registry Editor Version 5.00\n"_s) + utf16(QString::fromLatin1(OwnKey)), std::nullopt, false},
+        DamagedCase{"Utf16WithoutBom",
+                    utf16(u"Windows Registry Editor Version 5.00\n"_s) + utf16(QString::fromLatin1(OwnKey)),
+                    std::nullopt, false},
         DamagedCase{"Utf16LoneSurrogate",
                     QByteArray("\xff\xfe", 2) + utf16(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRE"_s)
-                        + QByteArray("\x4e\xdc", 2) + utf16(u"T_USER\\Software]\r\n"_s) + utf16(QString::fromLatin1(OwnKey)),
+                        + QByteArray("\x4e\xdc", 2) + utf16(u"T_USER\\Software]\r\n"_s)
+                        + utf16(QString::fromLatin1(OwnKey)),
                     12, true},
-        DamagedCase{"Binary", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10), std::nullopt, false}),
+        DamagedCase{"Binary",
+                    QByteArray("\x7f"
+                               "ELF\x02\x01\x01\0\0\0",
+                               10),
+                    std::nullopt, false}),
     [](const ::testing::TestParamInfo<DamagedCase> &info) { return std::string(info.param.name); });
 
 // A line that cannot be read costs that line only: the value it names cannot
@@ -354,34 +366,37 @@ BadLineCase keptLine(const char *name, const QByteArray &line)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RegistryFormatBadLineTest,
-    ::testing::Values(
-        unreadable("NoType", Fault::WrongType, "\"a\"=12"),
-        unreadable("UnknownType", Fault::WrongType, "\"a\"=qword:01"),
-        unreadable("UnknownHexType", Fault::WrongType, "\"a\"=hex(zz):01"),
-        unreadable("NothingAfterTheEquals", Fault::WrongType, "\"a\"="),
-        unreadable("NoEquals", Fault::NoData, "\"a\" dword:00000001"),
-        unreadable("NineDigitDword", Fault::NoData, "\"a\"=dword:00000000c"),
-        unreadable("SignedDword", Fault::NoData, "\"a\"=dword:-1"),
-        unreadable("EmptyDword", Fault::NoData, "\"a\"=dword:"),
-        unreadable("UnterminatedText", Fault::NoData, "\"a\"=\"abc"),
-        unreadable("UnknownEscape", Fault::NoData, "\"a\"=\"a\\nb\""),
-        unreadable("TextWithTrailingJunk", Fault::NoData, "\"a\"=\"abc\"x"),
-        unreadable("ByteOver255", Fault::NoData, "\"a\"=hex:01,100"),
-        unreadable("EmptyByte", Fault::NoData, "\"a\"=hex:01,,02"),
-        BadLineCase{"ContinuedIntoABlankLine", "\"a\"=hex:01,\\\n", RegistryValue::unreadable(u"a"_s, Fault::NoData, "\"a\"=hex:01,\\")},
-        unreadable("DeletedValue", Fault::NoData, "\"a\"=-"),
-        unreadable("Latin1InText", Fault::NoData, "\"a\"=\"gr\xfc\xdf\""),
-        keptLine("Latin1InTheName", "\"Gr\xf6\xdf" "e\"=dword:00000001"),
-        keptLine("UnterminatedName", "\"zahl"),
-        keptLine("NameWithoutQuotes", "Laenge=12"),
-        keptLine("Comment", "; Laenge in Zeichen"),
-        BadLineCase{"CommentBehindADword", "\"a\"=dword:0000000c ; zw\xc3\xb6lf",
-                    commented(RegistryValue::fromDword(u"a"_s, 12), u" ; zw\u00f6lf"_s)},
-        BadLineCase{"Latin1CommentBehindADword", "\"a\"=dword:0000000c ;zw\xf6lf",
-                    commented(RegistryValue::fromDword(u"a"_s, 12), u" ;zw\ufffdlf"_s)},
-        BadLineCase{"CommentBehindAText", "\"a\"=\"x;y\" ; Text", commented(RegistryValue::fromText(u"a"_s, u"x;y"_s), u" ; Text"_s)},
-        BadLineCase{"CommentBehindBytes", "\"a\"=hex:01,02 ; zwei",
-                    commented(RegistryValue::fromBytes(u"a"_s, RegistryValue::Binary, "\x01\x02"), u" ; zwei"_s)}),
+    ::testing::Values(unreadable("NoType", Fault::WrongType, "\"a\"=12"),
+                      unreadable("UnknownType", Fault::WrongType, "\"a\"=qword:01"),
+                      unreadable("UnknownHexType", Fault::WrongType, "\"a\"=hex(zz):01"),
+                      unreadable("NothingAfterTheEquals", Fault::WrongType, "\"a\"="),
+                      unreadable("NoEquals", Fault::NoData, "\"a\" dword:00000001"),
+                      unreadable("NineDigitDword", Fault::NoData, "\"a\"=dword:00000000c"),
+                      unreadable("SignedDword", Fault::NoData, "\"a\"=dword:-1"),
+                      unreadable("EmptyDword", Fault::NoData, "\"a\"=dword:"),
+                      unreadable("UnterminatedText", Fault::NoData, "\"a\"=\"abc"),
+                      unreadable("UnknownEscape", Fault::NoData, "\"a\"=\"a\\nb\""),
+                      unreadable("TextWithTrailingJunk", Fault::NoData, "\"a\"=\"abc\"x"),
+                      unreadable("ByteOver255", Fault::NoData, "\"a\"=hex:01,100"),
+                      unreadable("EmptyByte", Fault::NoData, "\"a\"=hex:01,,02"),
+                      BadLineCase{"ContinuedIntoABlankLine", "\"a\"=hex:01,\\\n",
+                                  RegistryValue::unreadable(u"a"_s, Fault::NoData, "\"a\"=hex:01,\\")},
+                      unreadable("DeletedValue", Fault::NoData, "\"a\"=-"),
+                      unreadable("Latin1InText", Fault::NoData, "\"a\"=\"gr\xfc\xdf\""),
+                      keptLine("Latin1InTheName",
+                               "\"Gr\xf6\xdf"
+                               "e\"=dword:00000001"),
+                      keptLine("UnterminatedName", "\"zahl"), keptLine("NameWithoutQuotes", "Laenge=12"),
+                      keptLine("Comment", "; Laenge in Zeichen"),
+                      BadLineCase{"CommentBehindADword", "\"a\"=dword:0000000c ; zw\xc3\xb6lf",
+                                  commented(RegistryValue::fromDword(u"a"_s, 12), u" ; zw\u00f6lf"_s)},
+                      BadLineCase{"Latin1CommentBehindADword", "\"a\"=dword:0000000c ;zw\xf6lf",
+                                  commented(RegistryValue::fromDword(u"a"_s, 12), u" ;zw\ufffdlf"_s)},
+                      BadLineCase{"CommentBehindAText", "\"a\"=\"x;y\" ; Text",
+                                  commented(RegistryValue::fromText(u"a"_s, u"x;y"_s), u" ; Text"_s)},
+                      BadLineCase{"CommentBehindBytes", "\"a\"=hex:01,02 ; zwei",
+                                  commented(RegistryValue::fromBytes(u"a"_s, RegistryValue::Binary, "\x01\x02"),
+                                            u" ; zwei"_s)}),
     [](const ::testing::TestParamInfo<BadLineCase> &info) { return std::string(info.param.name); });
 
 // Lines that belong to no key that can be made out are kept where they stand,
@@ -450,7 +465,8 @@ TEST(RegistryFormatTest, CrLfAndEncodingAreKept)
         EXPECT_TRUE(written.contains(form("; von Hand\r\n"))) << written.toStdString();
         EXPECT_TRUE(written.contains(form("[HKEY_CURRENT_USER\\Software\\Offen\r\n\"y\"=dword:00000003\r\n")));
         EXPECT_TRUE(written.contains(form("\"zahlen\"=dword:00000002\r\n")));
-        const QString text = wide ? QStringDecoder(QStringConverter::Utf16LE).decode(written.mid(2)) : QString::fromUtf8(written);
+        const QString text =
+            wide ? QStringDecoder(QStringConverter::Utf16LE).decode(written.mid(2)) : QString::fromUtf8(written);
         EXPECT_EQ(text.count(u'\n'), text.count(u"\r\n"_s)) << "a line end without its CR";
     }
 }
@@ -459,8 +475,9 @@ TEST(RegistryFormatTest, CrLfAndEncodingAreKept)
 // does not take it up.
 TEST(RegistryFormatTest, SequenceCutAtALinesEndCostsThatLine)
 {
-    const RegistryDocument doc = RegistryFormat::parse("Windows Registry Editor Version 5.00\xce\n\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
-                                                       "\"Laenge\"=dword:0000000c\n");
+    const RegistryDocument doc = RegistryFormat::parse(
+        "Windows Registry Editor Version 5.00\xce\n\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+        "\"Laenge\"=dword:0000000c\n");
     EXPECT_FALSE(doc.hasHeader());
     EXPECT_EQ(doc.value(Key, u"Laenge"_s)->dword, 12u);
 }

@@ -30,9 +30,9 @@ bool redate(const QString &file, qint64 seconds)
 struct LockCase
 {
     const char *name;
-    QByteArray content;   // what a process that ended left in the lock file
-    qint64 datedSeconds;  // its date, from now
-    bool heldByThisTest;  // held by a live QLockFile instead
+    QByteArray content; // what a process that ended left in the lock file
+    qint64 datedSeconds; // its date, from now
+    bool heldByThisTest; // held by a live QLockFile instead
 };
 
 void PrintTo(const LockCase &c, std::ostream *os)
@@ -78,13 +78,12 @@ TEST_P(RegistryLockTest, OnlyALiveHolderBlocksAWrite)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LeftOrHeld, RegistryLockTest,
-    ::testing::Values(
-        LockCase{"EmptyDatedInTheFuture", {}, 3600, false},
-        LockCase{"EmptyDatedNow", {}, 0, false},
-        LockCase{"EmptyDatedLongAgo", {}, -365 * 86400, false},
-        LockCase{"OfAnEndedProcessDatedInTheFuture", "999999999\nPasswortgenerator\nanderer\n", 86400, false},
-        LockCase{"HeldAndDatedLongAgo", {}, -365 * 86400, true},
-        LockCase{"HeldAndDatedInTheFuture", {}, 3600, true}),
-    [](const ::testing::TestParamInfo<LockCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LeftOrHeld, RegistryLockTest,
+                         ::testing::Values(LockCase{"EmptyDatedInTheFuture", {}, 3600, false},
+                                           LockCase{"EmptyDatedNow", {}, 0, false},
+                                           LockCase{"EmptyDatedLongAgo", {}, -365 * 86400, false},
+                                           LockCase{"OfAnEndedProcessDatedInTheFuture",
+                                                    "999999999\nPasswortgenerator\nanderer\n", 86400, false},
+                                           LockCase{"HeldAndDatedLongAgo", {}, -365 * 86400, true},
+                                           LockCase{"HeldAndDatedInTheFuture", {}, 3600, true}),
+                         [](const ::testing::TestParamInfo<LockCase> &info) { return std::string(info.param.name); });

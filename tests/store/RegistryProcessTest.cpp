@@ -17,14 +17,13 @@ namespace {
 const QString Counter = u"Zaehler"_s;
 
 // Values around the counter that every kill must leave as they are.
-const QByteArray Neighbours =
-    "Windows Registry Editor Version 5.00\n\n"
-    "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
-    "\"Laenge\"=dword:0000000c\n"
-    "\"Fenster\"=hex:01,02,03\n"
-    "\"Zaehler\"=dword:00000000\n\n"
-    "[HKEY_CURRENT_USER\\Software\\Andere]\n"
-    "\"Text\"=\"bleibt\"\n\n";
+const QByteArray Neighbours = "Windows Registry Editor Version 5.00\n\n"
+                              "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+                              "\"Laenge\"=dword:0000000c\n"
+                              "\"Fenster\"=hex:01,02,03\n"
+                              "\"Zaehler\"=dword:00000000\n\n"
+                              "[HKEY_CURRENT_USER\\Software\\Andere]\n"
+                              "\"Text\"=\"bleibt\"\n\n";
 
 // A StoreWriter on the test's store; it waits for begin().
 void startWriter(QProcess &writer, const QStringList &args)
@@ -156,7 +155,8 @@ TEST_F(RegistryProcessTest, SavesAtOnceLeaveOneWritersCompleteSet)
     // A save replaces the file once, so a reader meets one save whole, never
     // the first values of one and the rest of another.
     const QString key = QString::fromLatin1(KeyName);
-    const QStringList names{u"Laenge"_s, u"zahlen"_s, u"Anzahl"_s, u"Sonderzeichen"_s, u"GrosserAnfang"_s, u"zahlAnfang"_s};
+    const QStringList names{u"Laenge"_s,        u"zahlen"_s,        u"Anzahl"_s,
+                            u"Sonderzeichen"_s, u"GrosserAnfang"_s, u"zahlAnfang"_s};
     auto writersOf = [&](const RegistryDocument &doc) {
         QList<qint64> ids;
         for (const QString &name : names) {
@@ -208,7 +208,8 @@ TEST_F(RegistryProcessTest, KilledSaveLeavesOneSaveWhole)
 {
     writeFile(Neighbours);
     const QString key = QString::fromLatin1(KeyName);
-    const QStringList names{u"Laenge"_s, u"zahlen"_s, u"Anzahl"_s, u"Sonderzeichen"_s, u"GrosserAnfang"_s, u"zahlAnfang"_s};
+    const QStringList names{u"Laenge"_s,        u"zahlen"_s,        u"Anzahl"_s,
+                            u"Sonderzeichen"_s, u"GrosserAnfang"_s, u"zahlAnfang"_s};
     const unsigned seed = std::random_device()();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
@@ -332,19 +333,23 @@ TEST_P(RegistryHostilePlaceTest, SaveEndsInTimeAndChangesNothing)
         EXPECT_EQ(fileBytes(), before);
     }
     if (c.thing == Thing::DanglingLink && c.place == Place::Store) { // written where the link leads
-        EXPECT_TRUE(readBytes(dir() + u"/anderswo.reg"_s).contains(asExported("\"zahlAnfang\"=dword:00000007\n").mid(2)));
+        EXPECT_TRUE(
+            readBytes(dir() + u"/anderswo.reg"_s).contains(asExported("\"zahlAnfang\"=dword:00000007\n").mid(2)));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Things, RegistryHostilePlaceTest,
-    ::testing::Values(
-        HostileCase{"FifoAtTheStore", Place::Store, Thing::Fifo, 1, "cannot open the key"},
-        HostileCase{"DeviceLinkAtTheStore", Place::Store, Thing::DeviceLink, 1, "cannot open the key"},
-        HostileCase{"DirectoryAtTheStore", Place::Store, Thing::Directory, 1, "cannot open the key"},
-        HostileCase{"DanglingLinkAtTheStore", Place::Store, Thing::DanglingLink, 0, ""},
-        HostileCase{"FifoAtTheLock", Place::Lock, Thing::Fifo, 1, "Fehler beim Setzen der Daten f\u00fcr 'Laenge'"},
-        HostileCase{"DeviceLinkAtTheLock", Place::Lock, Thing::DeviceLink, 1, "Fehler beim Setzen der Daten f\u00fcr 'Laenge'"},
-        HostileCase{"DirectoryAtTheLock", Place::Lock, Thing::Directory, 1, "Fehler beim Setzen der Daten f\u00fcr 'Laenge'"},
-        HostileCase{"DanglingLinkAtTheLock", Place::Lock, Thing::DanglingLink, 1, "Fehler beim Setzen der Daten f\u00fcr 'Laenge'"}),
+    ::testing::Values(HostileCase{"FifoAtTheStore", Place::Store, Thing::Fifo, 1, "cannot open the key"},
+                      HostileCase{"DeviceLinkAtTheStore", Place::Store, Thing::DeviceLink, 1, "cannot open the key"},
+                      HostileCase{"DirectoryAtTheStore", Place::Store, Thing::Directory, 1, "cannot open the key"},
+                      HostileCase{"DanglingLinkAtTheStore", Place::Store, Thing::DanglingLink, 0, ""},
+                      HostileCase{"FifoAtTheLock", Place::Lock, Thing::Fifo, 1,
+                                  "Fehler beim Setzen der Daten f\u00fcr 'Laenge'"},
+                      HostileCase{"DeviceLinkAtTheLock", Place::Lock, Thing::DeviceLink, 1,
+                                  "Fehler beim Setzen der Daten f\u00fcr 'Laenge'"},
+                      HostileCase{"DirectoryAtTheLock", Place::Lock, Thing::Directory, 1,
+                                  "Fehler beim Setzen der Daten f\u00fcr 'Laenge'"},
+                      HostileCase{"DanglingLinkAtTheLock", Place::Lock, Thing::DanglingLink, 1,
+                                  "Fehler beim Setzen der Daten f\u00fcr 'Laenge'"}),
     [](const ::testing::TestParamInfo<HostileCase> &info) { return std::string(info.param.name); });

@@ -66,25 +66,24 @@ TEST_P(RegistryReadRuleTest, ReadsOrFailsWithTheUsersMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, RegistryReadRuleTest,
-    ::testing::Values(
-        ReadRule{"Dword", "\"zahlen\"=dword:00000003\n", {}, 3},
-        ReadRule{"DwordOver16Bits", "\"zahlen\"=dword:00010001\n", {}, 65537},
-        ReadRule{"DwordAllOnes", "\"zahlen\"=dword:ffffffff\n", {}, -1},
-        ReadRule{"NameInOtherCase", "\"ZAHLEN\"=dword:00000004\n", {}, 4},
-        ReadRule{"DwordAsFourBytes", "\"zahlen\"=hex(4):2a,01,00,00\n", {}, 0x12a},
-        ReadRule{"DwordTypeOfTwoBytes", "\"zahlen\"=hex(4):05,01\n", {}, 0x105},
-        ReadRule{"Missing", nullptr, Get},
-        ReadRule{"TextOfFourCharacters", "\"zahlen\"=\"1234\"\n", Get},
-        ReadRule{"TextOfThreeUmlauts", "\"zahlen\"=\"\xc3\xa4\xc3\xb6\xc3\xbc\"\n", Type},
-        ReadRule{"TextOfOneCharacter", "\"zahlen\"=\"5\"\n", Type},
-        ReadRule{"TextOfTwoEmoji", "\"zahlen\"=\"\xf0\x9f\x94\x91\xf0\x9f\x94\x91\"\n", Type}, // a character each
-        ReadRule{"EmptyText", "\"zahlen\"=\"\"\n", Type},
-        ReadRule{"TwoBytes", "\"zahlen\"=hex:01,02\n", Type},
-        ReadRule{"FourBytes", "\"zahlen\"=hex:01,02,03,04\n", Type},
-        ReadRule{"FiveBytes", "\"zahlen\"=hex:01,02,03,04,05\n", Get},
-        ReadRule{"Qword", "\"zahlen\"=hex(b):05,00,00,00,00,00,00,00\n", Get},
-        ReadRule{"BigEndianDword", "\"zahlen\"=hex(5):00,00,00,05\n", Type},
-        ReadRule{"DwordTypeOfFiveBytes", "\"zahlen\"=hex(4):01,00,00,00,00\n", Get}),
+    ::testing::Values(ReadRule{"Dword", "\"zahlen\"=dword:00000003\n", {}, 3},
+                      ReadRule{"DwordOver16Bits", "\"zahlen\"=dword:00010001\n", {}, 65537},
+                      ReadRule{"DwordAllOnes", "\"zahlen\"=dword:ffffffff\n", {}, -1},
+                      ReadRule{"NameInOtherCase", "\"ZAHLEN\"=dword:00000004\n", {}, 4},
+                      ReadRule{"DwordAsFourBytes", "\"zahlen\"=hex(4):2a,01,00,00\n", {}, 0x12a},
+                      ReadRule{"DwordTypeOfTwoBytes", "\"zahlen\"=hex(4):05,01\n", {}, 0x105},
+                      ReadRule{"Missing", nullptr, Get}, ReadRule{"TextOfFourCharacters", "\"zahlen\"=\"1234\"\n", Get},
+                      ReadRule{"TextOfThreeUmlauts", "\"zahlen\"=\"\xc3\xa4\xc3\xb6\xc3\xbc\"\n", Type},
+                      ReadRule{"TextOfOneCharacter", "\"zahlen\"=\"5\"\n", Type},
+                      ReadRule{"TextOfTwoEmoji", "\"zahlen\"=\"\xf0\x9f\x94\x91\xf0\x9f\x94\x91\"\n",
+                               Type}, // a character each
+                      ReadRule{"EmptyText", "\"zahlen\"=\"\"\n", Type},
+                      ReadRule{"TwoBytes", "\"zahlen\"=hex:01,02\n", Type},
+                      ReadRule{"FourBytes", "\"zahlen\"=hex:01,02,03,04\n", Type},
+                      ReadRule{"FiveBytes", "\"zahlen\"=hex:01,02,03,04,05\n", Get},
+                      ReadRule{"Qword", "\"zahlen\"=hex(b):05,00,00,00,00,00,00,00\n", Get},
+                      ReadRule{"BigEndianDword", "\"zahlen\"=hex(5):00,00,00,05\n", Type},
+                      ReadRule{"DwordTypeOfFiveBytes", "\"zahlen\"=hex(4):01,00,00,00,00\n", Get}),
     [](const ::testing::TestParamInfo<ReadRule> &info) { return std::string(info.param.name); });
 
 class RegistryReadTest : public RegistryTestStore
@@ -143,7 +142,9 @@ namespace {
 
 timespec modified(const QString &file)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     ::stat(QFile::encodeName(file).constData(), &status);
     return status.st_mtim;
 }

@@ -31,15 +31,17 @@ TEST_P(RegistryRootTest, PlacesTheKeyBelowTheCurrentUser)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, RegistryRootTest, ::testing::Values(
-    RootCase{"CurrentUser", "HKEY_CURRENT_USER", true, "Software\\Korvel\\vostraline"},
-    RootCase{"LowerCaseWithSeparator", "hkey_current_user\\", true, "Software\\Korvel\\vostraline"},
-    RootCase{"KeyBelowTheUser", "HKEY_CURRENT_USER\\Software\\Tests\\7", true, "Software\\Tests\\7\\Software\\Korvel\\vostraline"},
-    RootCase{"DoubledSeparators", "HKEY_CURRENT_USER\\\\Software\\\\Tests\\", true, "Software\\Tests\\Software\\Korvel\\vostraline"},
-    RootCase{"LocalMachine", "HKEY_LOCAL_MACHINE", false, ""},
-    RootCase{"MisspeltUser", "HKEY_CURRENT_USERS", false, ""},
-    RootCase{"Empty", "", false, ""},
-    RootCase{"FilePath", "/home/anna/.config/Korvel/vostraline.reg", false, ""}),
+INSTANTIATE_TEST_SUITE_P(
+    Places, RegistryRootTest,
+    ::testing::Values(RootCase{"CurrentUser", "HKEY_CURRENT_USER", true, "Software\\Korvel\\vostraline"},
+                      RootCase{"LowerCaseWithSeparator", "hkey_current_user\\", true, "Software\\Korvel\\vostraline"},
+                      RootCase{"KeyBelowTheUser", "HKEY_CURRENT_USER\\Software\\Tests\\7", true,
+                               "Software\\Tests\\7\\Software\\Korvel\\vostraline"},
+                      RootCase{"DoubledSeparators", "HKEY_CURRENT_USER\\\\Software\\\\Tests\\", true,
+                               "Software\\Tests\\Software\\Korvel\\vostraline"},
+                      RootCase{"LocalMachine", "HKEY_LOCAL_MACHINE", false, ""},
+                      RootCase{"MisspeltUser", "HKEY_CURRENT_USERS", false, ""}, RootCase{"Empty", "", false, ""},
+                      RootCase{"FilePath", "/home/anna/.config/Korvel/vostraline.reg", false, ""}),
     [](const ::testing::TestParamInfo<RootCase> &info) { return std::string(info.param.name); });
 
 TEST(RegistryRootPathTest, TheRootItselfAndDoubledSeparators)

@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
-#include <QStringList>
 #include <QStringEncoder>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -85,5 +85,6 @@ inline QByteArray storeFile(const QByteArray &valueLines)
 inline QByteArray asExported(const QByteArray &text)
 {
     QStringEncoder utf16(QStringConverter::Utf16LE);
-    return QByteArray("\xff\xfe") + QByteArray(utf16.encode(QString::fromUtf8(text).replace(u'\n', QStringLiteral("\r\n"))));
+    return QByteArray("\xff\xfe")
+        + QByteArray(utf16.encode(QString::fromUtf8(text).replace(u'\n', QStringLiteral("\r\n"))));
 }

@@ -8,8 +8,8 @@
 
 #include <csignal>
 #include <string>
-#include <sys/resource.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,22 +59,21 @@ private:
 };
 
 // A file with other keys and values of every form around the program's values.
-const QByteArray RichFile =
-    "Windows Registry Editor Version 5.00\n\n"
-    "[HKEY_CURRENT_USER\\Software\\Korvel]\n"
-    "\"Version\"=\"1.2\"\n\n"
-    "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
-    "@=\"Vorgabe\"\n"
-    "\"Laenge\"=\"zwoelf\"\n"
-    "\"Fenster\"=hex:01,02,03\n"
-    "\"Pfad\"=\"C:\\\\Programme\\\\\\\"Korvel\\\"\"\n"
-    "\"Liste\"=hex(7):41,00,00,00,\\\n  00,00\n"
-    "\"Gross\"=hex(b):01,00,00,00,00,00,00,00\n"
-    "\"Alt\"=dword:0000abcd\n\n"
-    "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline\\Verlauf]\n"
-    "\"1\"=\"abc\"\n\n"
-    "[HKEY_LOCAL_MACHINE\\Software\\Fremd]\n"
-    "\"x\"=dword:00000001\n\n";
+const QByteArray RichFile = "Windows Registry Editor Version 5.00\n\n"
+                            "[HKEY_CURRENT_USER\\Software\\Korvel]\n"
+                            "\"Version\"=\"1.2\"\n\n"
+                            "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+                            "@=\"Vorgabe\"\n"
+                            "\"Laenge\"=\"zwoelf\"\n"
+                            "\"Fenster\"=hex:01,02,03\n"
+                            "\"Pfad\"=\"C:\\\\Programme\\\\\\\"Korvel\\\"\"\n"
+                            "\"Liste\"=hex(7):41,00,00,00,\\\n  00,00\n"
+                            "\"Gross\"=hex(b):01,00,00,00,00,00,00,00\n"
+                            "\"Alt\"=dword:0000abcd\n\n"
+                            "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline\\Verlauf]\n"
+                            "\"1\"=\"abc\"\n\n"
+                            "[HKEY_LOCAL_MACHINE\\Software\\Fremd]\n"
+                            "\"x\"=dword:00000001\n\n";
 
 } // namespace
 
@@ -83,7 +82,8 @@ class RegistryWriteTest : public RegistryTestStore
 protected:
     void SetUp() override
     {
-        writeFile(storeFile("\"Laenge\"=dword:00000008\n\"Polster\"=hex:" + QByteArray(400, 'a').replace("aa", "aa,") + "00\n"));
+        writeFile(storeFile("\"Laenge\"=dword:00000008\n\"Polster\"=hex:" + QByteArray(400, 'a').replace("aa", "aa,")
+                            + "00\n"));
         original = fileBytes();
     }
 
@@ -163,15 +163,15 @@ TEST_P(RegistryWriteLayoutTest, PutsTheValueWhereTheRegistryEditorWould)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegistryWriteLayoutTest,
-    ::testing::Values(
-        WriteLayout{"ValueKeepsItsSpelling", storeFile("\"LAENGE\"=\"zwoelf\"\n"),
-                    storeFile("\"LAENGE\"=dword:00000009\n")},
-        WriteLayout{"NewKeyAheadOfItsSubkey",
-                    "Windows Registry Editor Version 5.00\n\n"
-                    "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline\\Fenster]\n\"x\"=dword:00000001\n\n",
-                    "Windows Registry Editor Version 5.00\n\n"
-                    "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:00000009\n\n"
-                    "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline\\Fenster]\n\"x\"=dword:00000001\n\n"}),
+    ::testing::Values(WriteLayout{"ValueKeepsItsSpelling", storeFile("\"LAENGE\"=\"zwoelf\"\n"),
+                                  storeFile("\"LAENGE\"=dword:00000009\n")},
+                      WriteLayout{
+                          "NewKeyAheadOfItsSubkey",
+                          "Windows Registry Editor Version 5.00\n\n"
+                          "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline\\Fenster]\n\"x\"=dword:00000001\n\n",
+                          "Windows Registry Editor Version 5.00\n\n"
+                          "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:00000009\n\n"
+                          "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline\\Fenster]\n\"x\"=dword:00000001\n\n"}),
     [](const ::testing::TestParamInfo<WriteLayout> &info) { return std::string(info.param.name); });
 
 TEST_F(RegistryWriteTest, TwoAccessorsOpenAtOnceLoseNothing)
@@ -275,8 +275,7 @@ namespace {
 class ReplaceCounter
 {
 public:
-    explicit ReplaceCounter(const QString &dir)
-        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    explicit ReplaceCounter(const QString &dir) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         if (m_fd >= 0)
             ::inotify_add_watch(m_fd, QFile::encodeName(dir).constData(), IN_MOVED_TO | IN_CREATE);
@@ -308,7 +307,8 @@ private:
     int m_fd;
 };
 
-const QStringList SixNames{u"Laenge"_s, u"zahlen"_s, u"Anzahl"_s, u"Sonderzeichen"_s, u"GrosserAnfang"_s, u"zahlAnfang"_s};
+const QStringList SixNames{u"Laenge"_s,        u"zahlen"_s,        u"Anzahl"_s,
+                           u"Sonderzeichen"_s, u"GrosserAnfang"_s, u"zahlAnfang"_s};
 
 // A save as the window makes one, every value = `value`.
 std::string batchFailure(Registry &registry, qint32 value)
@@ -412,7 +412,8 @@ TEST_F(RegistryWriteTest, SaveKeepsTheFilesEncodingAndLineEnds)
         QByteArray bom;
     };
     const Form forms[] = {
-        {"UTF-16LE as regedit exports", u"Windows Registry Editor Version 5.00"_s, QStringConverter::Utf16LE, nullptr, "\xff\xfe"},
+        {"UTF-16LE as regedit exports", u"Windows Registry Editor Version 5.00"_s, QStringConverter::Utf16LE, nullptr,
+         "\xff\xfe"},
         {"REGEDIT4 in Windows-1252", u"REGEDIT4"_s, QStringConverter::Latin1, "windows-1252", ""},
         {"UTF-8", u"Windows Registry Editor Version 5.00"_s, QStringConverter::Utf8, nullptr, ""},
     };
@@ -427,9 +428,10 @@ TEST_F(RegistryWriteTest, SaveKeepsTheFilesEncodingAndLineEnds)
         ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
         registry.writeInteger(u"Laenge"_s, 12);
         registry.writeInteger(u"zahlen"_s, 2);
-        const QString expected = u"%1\r\n\r\n[HKEY_CURRENT_USER\\Software\\Andere]\r\n\"Gr\u00f6\u00dfe\"=\"\u00e4\"\r\n\r\n"
-                                 u"[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n\"Laenge\"=dword:0000000c\r\n"
-                                 u"\"zahlen\"=dword:00000002\r\n\r\n"_s.arg(form.header);
+        const QString expected =
+            u"%1\r\n\r\n[HKEY_CURRENT_USER\\Software\\Andere]\r\n\"Gr\u00f6\u00dfe\"=\"\u00e4\"\r\n\r\n"
+            u"[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n\"Laenge\"=dword:0000000c\r\n"
+            u"\"zahlen\"=dword:00000002\r\n\r\n"_s.arg(form.header);
         EXPECT_EQ(fileBytes(), form.bom + encoded(expected));
     }
 }

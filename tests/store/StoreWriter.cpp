@@ -16,8 +16,8 @@
 #include "store/RegistryError.h"
 
 #include <QCoreApplication>
-#include <QThread>
 #include <QStringList>
+#include <QThread>
 
 #include <cstdio>
 #include <unistd.h>

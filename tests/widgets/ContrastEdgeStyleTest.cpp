@@ -1,7 +1,7 @@
+#include "widgets/look/ContrastEdgeStyle.h"
+#include "widgets/input/SecretTextEdit.h"
 #include "widgets/look/IndicatorSize.h"
 #include "widgets/look/ReadableColour.h"
-#include "widgets/input/SecretTextEdit.h"
-#include "widgets/look/ContrastEdgeStyle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,17 +59,20 @@ Q_DECLARE_METATYPE(FieldMaker)
 static const QList<std::pair<const char *, FieldMaker>> &fieldKinds()
 {
     static const QList<std::pair<const char *, FieldMaker>> kinds{
-        {"entry field", [](QWidget *parent) {
+        {"entry field",
+         [](QWidget *parent) {
              auto *field = new QLineEdit(QStringLiteral("8"), parent);
              field->setGeometry(10, 10, 26, 21);
              return field;
          }},
-        {"password field", [](QWidget *parent) {
+        {"password field",
+         [](QWidget *parent) {
              auto *field = new QLineEdit(QStringLiteral("uliceyuq"), parent);
              field->setGeometry(10, 10, 186, 24);
              return field;
          }},
-        {"list", [](QWidget *parent) {
+        {"list",
+         [](QWidget *parent) {
              auto *list = new SecretTextEdit(parent);
              list->setPlainText(QStringLiteral("uliceyuq\nehecesij"));
              list->setGeometry(10, 10, 228, 94);
@@ -171,9 +174,10 @@ private slots:
         double most = 1.0;
         for (int y = indicator.top(); y <= indicator.bottom(); ++y)
             for (int x = indicator.left(); x <= indicator.right(); ++x)
-                most = qMax(most, contrastRatio(QColor(shown.pixel(x * shown.devicePixelRatio(),
-                                                                   y * shown.devicePixelRatio())),
-                                                background));
+                most =
+                    qMax(most,
+                         contrastRatio(QColor(shown.pixel(x * shown.devicePixelRatio(), y * shown.devicePixelRatio())),
+                                       background));
         QVERIFY2(most >= boundaryContrast, qPrintable(QStringLiteral("%1:1 on %2").arg(most).arg(background.name())));
     }
 

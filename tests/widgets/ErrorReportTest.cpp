@@ -1,6 +1,6 @@
 #include "widgets/window/ErrorReport.h"
-#include "widgets/window/Form.h"
 #include "widgets/input/SpinButton.h"
+#include "widgets/window/Form.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -21,16 +21,26 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Fehler" << "Fehler.";
-        QTest::newRow("digit") << "Fehler 5" << "Fehler 5.";
-        QTest::newRow("umlaut") << "Grün" << "Grün.";
-        QTest::newRow("dot") << "Fertig." << "Fertig.";
-        QTest::newRow("exclamation") << "Halt!" << "Halt!";
-        QTest::newRow("bracket") << "(so)" << "(so)";
-        QTest::newRow("quote") << "Fehler beim Holen der Daten für 'Laenge'" << "Fehler beim Holen der Daten für 'Laenge'";
-        QTest::newRow("blank") << "Ende " << "Ende ";
-        QTest::newRow("slash sorts after dot") << "a/" << "a/.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "Fehler"
+                                << "Fehler.";
+        QTest::newRow("digit") << "Fehler 5"
+                               << "Fehler 5.";
+        QTest::newRow("umlaut") << "Grün"
+                                << "Grün.";
+        QTest::newRow("dot") << "Fertig."
+                             << "Fertig.";
+        QTest::newRow("exclamation") << "Halt!"
+                                     << "Halt!";
+        QTest::newRow("bracket") << "(so)"
+                                 << "(so)";
+        QTest::newRow("quote") << "Fehler beim Holen der Daten für 'Laenge'"
+                               << "Fehler beim Holen der Daten für 'Laenge'";
+        QTest::newRow("blank") << "Ende "
+                               << "Ende ";
+        QTest::newRow("slash sorts after dot") << "a/"
+                                               << "a/.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void dotFollowsCharactersAfterDot()
     {

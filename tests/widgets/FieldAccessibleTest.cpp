@@ -1,5 +1,5 @@
-#include "BoundPair.h"
 #include "widgets/access/FieldAccessible.h"
+#include "BoundPair.h"
 
 #include <QAccessible>
 #include <QLineEdit>

@@ -49,14 +49,16 @@ private slots:
         const QColor navy(0, 0, 128);
         QTest::newRow("light: navy stays") << paletteOf(QColor(0xef, 0xef, 0xef), Qt::black, Qt::blue) << navy;
         QTest::newRow("white window: navy stays") << paletteOf(Qt::white, Qt::black, Qt::blue) << navy;
-        QTest::newRow("dark: the link colour") << paletteOf(QColor(0x42, 0x42, 0x45), Qt::white, QColor(0x8a, 0xb4, 0xf8))
-                                               << QColor(0x8a, 0xb4, 0xf8);
+        QTest::newRow("dark: the link colour")
+            << paletteOf(QColor(0x42, 0x42, 0x45), Qt::white, QColor(0x8a, 0xb4, 0xf8)) << QColor(0x8a, 0xb4, 0xf8);
         QTest::newRow("dark, dim link: the window text")
-            << paletteOf(QColor(0x30, 0x30, 0x30), QColor(0xee, 0xee, 0xee), QColor(0x12, 0x60, 0x8a)) << QColor(0xee, 0xee, 0xee);
-        QTest::newRow("nothing reads: white") << paletteOf(QColor(0x20, 0x20, 0x20), QColor(0x40, 0x40, 0x40), QColor(0, 0, 0x60))
-                                              << QColor(Qt::white);
+            << paletteOf(QColor(0x30, 0x30, 0x30), QColor(0xee, 0xee, 0xee), QColor(0x12, 0x60, 0x8a))
+            << QColor(0xee, 0xee, 0xee);
+        QTest::newRow("nothing reads: white")
+            << paletteOf(QColor(0x20, 0x20, 0x20), QColor(0x40, 0x40, 0x40), QColor(0, 0, 0x60)) << QColor(Qt::white);
         QTest::newRow("mid grey, nothing reads: black")
-            << paletteOf(QColor(0x7a, 0x7a, 0x7a), QColor(0x90, 0x90, 0x90), QColor(0x6a, 0x6a, 0x8a)) << QColor(Qt::black);
+            << paletteOf(QColor(0x7a, 0x7a, 0x7a), QColor(0x90, 0x90, 0x90), QColor(0x6a, 0x6a, 0x8a))
+            << QColor(Qt::black);
     }
     void choosesTheFirstColourThatReads()
     {

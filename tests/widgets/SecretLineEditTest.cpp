@@ -60,10 +60,9 @@ private slots:
         QTest::newRow("Ctrl+Insert") << keys(QKeySequence(Qt::CTRL | Qt::Key_Insert)) << password;
         QTest::newRow("Ctrl+X") << keys(QKeySequence(Qt::CTRL | Qt::Key_X)) << QString();
         QTest::newRow("Shift+Delete") << keys(QKeySequence(Qt::SHIFT | Qt::Key_Delete)) << QString();
-        QTest::newRow("menu: Kopieren") << Copy([](SecretLineEdit &f) { fromContextMenu(f, "Kopieren"); })
-                                        << password;
-        QTest::newRow("menu: Ausschneiden") << Copy([](SecretLineEdit &f) { fromContextMenu(f, "Ausschneiden"); })
-                                            << QString();
+        QTest::newRow("menu: Kopieren") << Copy([](SecretLineEdit &f) { fromContextMenu(f, "Kopieren"); }) << password;
+        QTest::newRow("menu: Ausschneiden")
+            << Copy([](SecretLineEdit &f) { fromContextMenu(f, "Ausschneiden"); }) << QString();
     }
     void everyCopyCarriesTheSecretMark()
     {

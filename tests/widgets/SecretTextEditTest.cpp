@@ -39,8 +39,7 @@ private slots:
         QTest::addColumn<Copy>("copy");
         QTest::addColumn<QString>("leftInTheList");
         const QString lines = QStringLiteral("abecid\nofugak\nunop");
-        QTest::newRow("Ctrl+C") << Copy([](SecretTextEdit &l) { QTest::keySequence(&l, QKeySequence::Copy); })
-                                << lines;
+        QTest::newRow("Ctrl+C") << Copy([](SecretTextEdit &l) { QTest::keySequence(&l, QKeySequence::Copy); }) << lines;
         QTest::newRow("Ctrl+X") << Copy([](SecretTextEdit &l) { QTest::keySequence(&l, QKeySequence::Cut); })
                                 << QString();
         QTest::newRow("menu: copy") << Copy([](SecretTextEdit &l) { fromContextMenu(l, "edit-copy"); }) << lines;

@@ -1,5 +1,5 @@
-#include "BoundPair.h"
 #include "widgets/input/SpinButton.h"
+#include "BoundPair.h"
 
 #include <QLineEdit>
 #include <QLocale>

@@ -71,8 +71,7 @@ int wmain(int argc, wchar_t *argv[])
     startup.hStdOutput = output;
     startup.hStdError = output;
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                          &process))
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
         return 4;
     ::WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;

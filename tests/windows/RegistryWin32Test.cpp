@@ -35,7 +35,7 @@ std::vector<BYTE> text(const wchar_t *s)
     return {bytes, bytes + (wcslen(s) + 1) * sizeof(wchar_t)};
 }
 
-template<typename Call>
+template <typename Call>
 std::optional<std::string> failure(Call call)
 {
     try {
@@ -81,8 +81,8 @@ protected:
     void setRaw(const QString &name, DWORD type, const std::vector<BYTE> &data) const
     {
         HKEY key = nullptr;
-        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, wide(m_key), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                                    nullptr), ERROR_SUCCESS);
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, wide(m_key), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
         ASSERT_EQ(::RegSetValueExW(key, wide(name), 0, type, data.data(), DWORD(data.size())), ERROR_SUCCESS);
         ::RegCloseKey(key);
     }
@@ -93,8 +93,9 @@ protected:
         std::vector<BYTE> data(64);
         DWORD type = 0;
         DWORD size = DWORD(data.size());
-        if (::RegGetValueW(HKEY_CURRENT_USER, wide(m_key), wide(name), RRF_RT_ANY | RRF_NOEXPAND, &type,
-                           data.data(), &size) != ERROR_SUCCESS)
+        if (::RegGetValueW(HKEY_CURRENT_USER, wide(m_key), wide(name), RRF_RT_ANY | RRF_NOEXPAND, &type, data.data(),
+                           &size)
+            != ERROR_SUCCESS)
             return std::nullopt;
         data.resize(size);
         return std::make_pair(type, data);
@@ -191,22 +192,22 @@ TEST_P(RegistryWin32ReadTest, ReadsValuesAsTheyStand)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, RegistryWin32ReadTest, ::testing::Values(
-    ReadCase{"dword", REG_DWORD, {42, 0, 0, 0}, "", 42},
-    ReadCase{"dword_all_bits", REG_DWORD, {0xff, 0xff, 0xff, 0xff}, "", -1},
-    ReadCase{"dword_of_two_bytes", REG_DWORD, {1, 2}, "", 0x201},
-    ReadCase{"dword_of_eight_bytes", REG_DWORD, {1, 0, 0, 0, 0, 0, 0, 0}, Get},
-    ReadCase{"missing", REG_NONE, {}, Get},
-    ReadCase{"qword", REG_QWORD, {5, 0, 0, 0, 0, 0, 0, 0}, Get},
-    ReadCase{"text_of_one_character", REG_SZ, text(L"5"), Type},
-    ReadCase{"text_of_three_characters", REG_SZ, text(L"abc"), Type},
-    ReadCase{"text_of_four_characters", REG_SZ, text(L"abcd"), Get},
-    ReadCase{"text_of_five_characters", REG_SZ, text(L"zwölf"), Get},
-    ReadCase{"binary_of_four_bytes", REG_BINARY, {1, 0, 0, 0}, Type},
-    ReadCase{"binary_of_five_bytes", REG_BINARY, {1, 0, 0, 0, 0}, Get},
-    ReadCase{"big_endian_dword", REG_DWORD_BIG_ENDIAN, {0, 0, 0, 1}, Type},
-    ReadCase{"none_of_one_byte", REG_NONE, {0}, Type}),
-    [](const auto &info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Values, RegistryWin32ReadTest,
+                         ::testing::Values(ReadCase{"dword", REG_DWORD, {42, 0, 0, 0}, "", 42},
+                                           ReadCase{"dword_all_bits", REG_DWORD, {0xff, 0xff, 0xff, 0xff}, "", -1},
+                                           ReadCase{"dword_of_two_bytes", REG_DWORD, {1, 2}, "", 0x201},
+                                           ReadCase{"dword_of_eight_bytes", REG_DWORD, {1, 0, 0, 0, 0, 0, 0, 0}, Get},
+                                           ReadCase{"missing", REG_NONE, {}, Get},
+                                           ReadCase{"qword", REG_QWORD, {5, 0, 0, 0, 0, 0, 0, 0}, Get},
+                                           ReadCase{"text_of_one_character", REG_SZ, text(L"5"), Type},
+                                           ReadCase{"text_of_three_characters", REG_SZ, text(L"abc"), Type},
+                                           ReadCase{"text_of_four_characters", REG_SZ, text(L"abcd"), Get},
+                                           ReadCase{"text_of_five_characters", REG_SZ, text(L"zwölf"), Get},
+                                           ReadCase{"binary_of_four_bytes", REG_BINARY, {1, 0, 0, 0}, Type},
+                                           ReadCase{"binary_of_five_bytes", REG_BINARY, {1, 0, 0, 0, 0}, Get},
+                                           ReadCase{"big_endian_dword", REG_DWORD_BIG_ENDIAN, {0, 0, 0, 1}, Type},
+                                           ReadCase{"none_of_one_byte", REG_NONE, {0}, Type}),
+                         [](const auto &info) { return std::string(info.param.what); });
 
 TEST_F(RegistryWin32Test, PathsWithoutABackslashLieBelowTheOpenKey)
 {
@@ -245,8 +246,9 @@ TEST_F(RegistryWin32Test, AKeyThatCannotBeCreatedIsPassedOver)
 {
     // Below a volatile key only volatile keys may be made; the store's are not.
     HKEY parent = nullptr;
-    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, wide(m_base + u"\\Software"_s), 0, nullptr,
-                                REG_OPTION_VOLATILE, KEY_WRITE, nullptr, &parent, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, wide(m_base + u"\\Software"_s), 0, nullptr, REG_OPTION_VOLATILE,
+                                KEY_WRITE, nullptr, &parent, nullptr),
+              ERROR_SUCCESS);
     ::RegCloseKey(parent);
     Registry registry(place());
     EXPECT_EQ(registry.openKey(KeyPath, true), Registry::OpenResult::Unavailable);
@@ -274,7 +276,8 @@ TEST_F(RegistryWin32Test, ASaveWaitsForAnotherInstancesSaveAndFailsWhenItDoesNot
 
     {
         Registry registry(place());
-        EXPECT_EQ(registry.openKey(KeyPath, true), Registry::OpenResult::Failed) << "a missing key is not made meanwhile";
+        EXPECT_EQ(registry.openKey(KeyPath, true), Registry::OpenResult::Failed)
+            << "a missing key is not made meanwhile";
         EXPECT_FALSE(keyExists());
     }
     setRaw(u"Anderer"_s, REG_DWORD, {1, 0, 0, 0});

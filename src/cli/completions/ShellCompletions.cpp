@@ -28,9 +28,9 @@ struct Option
     QString shortName;
     QString longName;
     QString help;
-    QString noun;                      // what a value is called: "Länge"; empty for a switch
+    QString noun; // what a value is called: "Länge"; empty for a switch
     std::optional<SettingRange> range; // of a number setting's value
-    bool setting = false;              // false for help and version, which end the command line
+    bool setting = false; // false for help and version, which end the command line
 };
 
 std::vector<Option> options()
@@ -43,8 +43,8 @@ std::vector<Option> options()
         o.help = option.description();
         for (const Setting *setting : SettingsTable::all) {
             const bool on = o.longName == QLatin1String(setting->option.longName);
-            o.setting = o.setting || on
-                || (setting->isSwitch() && o.longName == QLatin1String(setting->switchOff.longName));
+            o.setting =
+                o.setting || on || (setting->isSwitch() && o.longName == QLatin1String(setting->switchOff.longName));
             if (on && !setting->isSwitch()) {
                 o.noun = QString::fromUtf8(setting->shownAs);
                 o.range = setting->commandLine;
@@ -135,22 +135,21 @@ QString zsh(const std::vector<Option> &all)
             .replace(QLatin1Char(']'), QLatin1String("\\]"))
             .replace(QLatin1Char(':'), QLatin1String("\\:"));
         // Help and version end the command line; a setting's option is offered once.
-        const QString exclusion = o.setting ? QStringLiteral("(-%1 --%2)").arg(o.shortName, o.longName)
-                                            : QStringLiteral("(- *)");
+        const QString exclusion =
+            o.setting ? QStringLiteral("(-%1 --%2)").arg(o.shortName, o.longName) : QStringLiteral("(- *)");
         QString names = QStringLiteral("{-%1,--%2}").arg(o.shortName, o.longName);
         QString rest = QLatin1Char('[') + help + QLatin1Char(']');
         if (takesValue(o)) {
             names = QStringLiteral("{-%1+,--%2=}").arg(o.shortName, o.longName);
             const QString offered = offeredValues(o);
-            const QString message = o.range && offered.isEmpty()
-                ? o.noun + QStringLiteral(" (") + rangeText(o) + QLatin1Char(')')
-                : o.noun;
+            const QString message =
+                o.range && offered.isEmpty() ? o.noun + QStringLiteral(" (") + rangeText(o) + QLatin1Char(')') : o.noun;
             rest += QLatin1Char(':') + message + QLatin1Char(':')
                 + (offered.isEmpty() ? QString() : QLatin1Char('(') + offered + QLatin1Char(')'));
         }
         // One word: the braces expand outside the quotes into both names.
-        specs += QStringLiteral("    ") + singleQuoted(exclusion) + names + singleQuoted(rest)
-            + QStringLiteral(" \\\n");
+        specs +=
+            QStringLiteral("    ") + singleQuoted(exclusion) + names + singleQuoted(rest) + QStringLiteral(" \\\n");
     }
     return QStringLiteral("#compdef %1\n"
                           "# %2\n"

@@ -83,8 +83,8 @@ bool isTextCharacter(uint code)
 bool isCleanText(QStringView text)
 {
     return text.isValidUtf16() && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return isTextCharacter(c.unicode()) && c != QChar::ReplacementCharacter;
-    });
+               return isTextCharacter(c.unicode()) && c != QChar::ReplacementCharacter;
+           });
 }
 
 // The file line by line, each line decoded on its own, so that whatever is
@@ -427,7 +427,7 @@ private:
     // below. The lines below are taken until a blank line or a key line, which
     // cannot be part of a list.
     std::variant<RegistryValue, RegistryValue::Fault> parseHexValue(const QString &name, QStringView rest,
-                                                                     SourceLine &line)
+                                                                    SourceLine &line)
     {
         using Fault = RegistryValue::Fault;
         QString whole = withoutComment(rest).toString();
@@ -513,9 +513,7 @@ QString valueLine(const RegistryValue &value)
     case RegistryValue::Form::Dword:
         return line + u"dword:"_s + QString::number(value.dword, 16).rightJustified(8, u'0');
     case RegistryValue::Form::Bytes:
-        line += value.type == RegistryValue::Binary
-                ? u"hex:"_s
-                : u"hex("_s + QString::number(value.type, 16) + u"):"_s;
+        line += value.type == RegistryValue::Binary ? u"hex:"_s : u"hex("_s + QString::number(value.type, 16) + u"):"_s;
         return line + byteList(line.size(), value.bytes);
     case RegistryValue::Form::Unreadable:
     case RegistryValue::Form::Line:
@@ -593,7 +591,8 @@ QByteArray RegistryFormat::serialize(const RegistryDocument &document)
             const QByteArray lines = value.lines.isEmpty() ? text(valueLine(value) + value.comment) : value.lines;
             out += lines + end;
             // A value that could be read ended its list itself.
-            const bool unread = value.form == RegistryValue::Form::Unreadable || value.form == RegistryValue::Form::Line;
+            const bool unread =
+                value.form == RegistryValue::Form::Unreadable || value.form == RegistryValue::Form::Line;
             if (unread && mayGoOnBelow(readBack(lines)))
                 out += end;
         }

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 
-
 // The registry editor's export format (.reg).
 namespace RegistryFormat {
 

@@ -21,8 +21,7 @@ namespace {
 // host. Whether the lock is held is told by flock() alone.
 QByteArray ownerLines()
 {
-    return QByteArray::number(qint64(::getpid())) + '\n'
-        + QCoreApplication::applicationName().toUtf8() + '\n'
+    return QByteArray::number(qint64(::getpid())) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
         + QSysInfo::machineHostName().toUtf8() + '\n';
 }
 
@@ -34,17 +33,18 @@ bool sameFile(const struct stat &a, const struct stat &b)
 // Whether the lock path still names the file open at fd.
 bool isAtPath(int fd, const QByteArray &name)
 {
-    struct stat own{};
-    struct stat atPath{};
+    struct stat own
+    {
+    };
+    struct stat atPath
+    {
+    };
     return ::fstat(fd, &own) == 0 && ::lstat(name.constData(), &atPath) == 0 && sameFile(own, atPath);
 }
 
 } // namespace
 
-RegistryLock::RegistryLock(QString path)
-    : m_path(std::move(path))
-{
-}
+RegistryLock::RegistryLock(QString path) : m_path(std::move(path)) {}
 
 RegistryLock::~RegistryLock()
 {
@@ -150,7 +150,9 @@ bool RegistryLock::removeIfStale()
     if (fd < 0)
         return errno == ENOENT; // gone meanwhile; a link or no access: held
     bool removed = false;
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
         && isAtPath(fd, name))
         removed = ::unlink(name.constData()) == 0;

@@ -45,9 +45,12 @@ void removeLeftovers(const QString &target)
     const QFileInfo info(target);
     const QString pattern = info.fileName() + TempInfix + QString(TempSuffixLength, u'?');
     const QDir dir(info.absolutePath());
-    for (const QString &entry : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+    for (const QString &entry :
+         dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
         const QByteArray name = QFile::encodeName(dir.filePath(entry));
-        struct stat status{};
+        struct stat status
+        {
+        };
         if (::lstat(name.constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
             ::unlink(name.constData());
     }
@@ -61,11 +64,7 @@ RegistryStoreFile::Stamp stampOf(const struct stat &status)
 
 } // namespace
 
-RegistryStoreFile::RegistryStoreFile(const QString &path, const QString &ownKey)
-    : m_path(path)
-    , m_ownKey(ownKey)
-{
-}
+RegistryStoreFile::RegistryStoreFile(const QString &path, const QString &ownKey) : m_path(path), m_ownKey(ownKey) {}
 
 bool RegistryStoreFile::setOwnKey(const QString &key)
 {
@@ -88,7 +87,9 @@ RegistryStoreFile::Contents RegistryStoreFile::load() const
             return {State::Missing, {}, error, Stamp()};
         return {State::Unreadable, {}, error, std::nullopt};
     }
-    struct stat status{};
+    struct stat status
+    {
+    };
     QByteArray data;
     int error = 0;
     // Stamped before reading: a change while it is read shows as a change after it.
@@ -134,7 +135,9 @@ RegistryStoreFile::Contents RegistryStoreFile::load() const
 
 std::optional<RegistryStoreFile::Stamp> RegistryStoreFile::stampNow() const
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(m_path).constData(), &status) == 0)
         return stampOf(status);
     if (errno == ENOENT || errno == ENOTDIR)
@@ -274,13 +277,16 @@ std::optional<RegistryStoreFile::Stamp> RegistryStoreFile::replace(const QString
     if (fd < 0)
         return std::nullopt;
     // A file made by another tool keeps its permissions; a new one is this user's alone.
-    struct stat old{};
+    struct stat old
+    {
+    };
     if (::stat(QFile::encodeName(target).constData(), &old) == 0)
         ::fchmod(fd, old.st_mode & 07777);
-    struct stat status{};
+    struct stat status
+    {
+    };
     const bool written = writeAll(fd, data) && ::fdatasync(fd) == 0 && ::fstat(fd, &status) == 0;
-    if (::close(fd) != 0 || !written
-        || ::rename(name.constData(), QFile::encodeName(target).constData()) != 0) {
+    if (::close(fd) != 0 || !written || ::rename(name.constData(), QFile::encodeName(target).constData()) != 0) {
         ::unlink(name.constData());
         return std::nullopt;
     }

@@ -31,7 +31,7 @@ struct RegistryValue
     QString name; // empty for the key's default value (@), and for a line
     Form form = Form::Dword;
     quint32 type = Dword;
-    QString text;     // Form::Text
+    QString text; // Form::Text
     quint32 dword = 0; // Form::Dword
     QByteArray bytes; // Form::Bytes
     Fault fault = Fault::NoData; // Form::Unreadable

@@ -29,7 +29,8 @@ QByteArray homeOfThisUser()
     std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
     passwd entry{};
     passwd *found = nullptr;
-    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE
+           && buffer.size() < (1u << 20))
         buffer.resize(buffer.size() * 2);
     return found && found->pw_dir ? QByteArray(found->pw_dir) : QByteArray();
 }
@@ -124,7 +125,8 @@ public:
     {
         // The latest write of the name counts.
         const auto found = std::find_if(pendingValues.crbegin(), pendingValues.crend(), [&](const auto &pending) {
-            return RegistryDocument::sameName(pending.first, key) && RegistryDocument::sameName(pending.second.name, name);
+            return RegistryDocument::sameName(pending.first, key)
+                && RegistryDocument::sameName(pending.second.name, name);
         });
         return found == pendingValues.crend() ? nullptr : &found->second;
     }
@@ -146,15 +148,9 @@ public:
     bool writable = false;
 };
 
-Registry::Registry()
-    : Registry(defaultStorePath())
-{
-}
+Registry::Registry() : Registry(defaultStorePath()) {}
 
-Registry::Registry(const QString &storePath)
-    : d(std::make_unique<Private>(storePath))
-{
-}
+Registry::Registry(const QString &storePath) : d(std::make_unique<Private>(storePath)) {}
 
 Registry::~Registry() = default;
 
@@ -187,8 +183,7 @@ Registry::OpenResult Registry::openKey(const QString &path, bool canCreate)
         closeKey();
         return RegistryStoreFile::isLasting(contents.error) ? OpenResult::Unavailable : OpenResult::Failed;
     }
-    const bool exists = contents.state == RegistryStoreFile::State::Valid
-        && contents.document.hasKey(name);
+    const bool exists = contents.state == RegistryStoreFile::State::Valid && contents.document.hasKey(name);
     // A file that is no store opens for the load, whose reads then fail: the
     // user learns that the store was lost. The save sets it aside.
     const bool damaged = contents.state == RegistryStoreFile::State::Damaged;

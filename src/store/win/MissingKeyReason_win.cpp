@@ -11,8 +11,8 @@ MissingKeyReason diagnoseMissingKey(const QString &storePath, const QString &key
         return MissingKeyReason::Absent;
     const QString path = root.below(keyPath);
     HKEY key = nullptr;
-    const LONG result = ::RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(path.utf16()),
-                                        0, KEY_READ, &key);
+    const LONG result =
+        ::RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(path.utf16()), 0, KEY_READ, &key);
     if (result == ERROR_SUCCESS) {
         // It is there now: it came after the failed open.
         ::RegCloseKey(key);

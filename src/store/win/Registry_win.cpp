@@ -34,8 +34,8 @@ DWORD measuredSize(DWORD type, const std::vector<BYTE> &data)
     const int units = int(data.size() / sizeof(wchar_t));
     if (units == 0)
         return 0;
-    const int bytes = ::WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWCH>(data.data()), units,
-                                            nullptr, 0, nullptr, nullptr);
+    const int bytes =
+        ::WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWCH>(data.data()), units, nullptr, 0, nullptr, nullptr);
     return bytes > 0 ? DWORD(bytes) : DWORD(data.size());
 }
 
@@ -69,15 +69,9 @@ public:
     bool writable = false;
 };
 
-Registry::Registry()
-    : Registry(defaultStorePath())
-{
-}
+Registry::Registry() : Registry(defaultStorePath()) {}
 
-Registry::Registry(const QString &storePath)
-    : d(std::make_unique<Private>(storePath))
-{
-}
+Registry::Registry(const QString &storePath) : d(std::make_unique<Private>(storePath)) {}
 
 Registry::~Registry()
 {
@@ -102,8 +96,8 @@ Registry::OpenResult Registry::openKey(const QString &path, bool canCreate)
     HKEY key = nullptr;
     const QString full = d->root.below(name);
     const LONG result = canCreate && !d->lockFailed
-        ? ::RegCreateKeyExW(HKEY_CURRENT_USER, wide(full), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                            KEY_READ | KEY_WRITE, nullptr, &key, nullptr)
+        ? ::RegCreateKeyExW(HKEY_CURRENT_USER, wide(full), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
+                            nullptr, &key, nullptr)
         : ::RegOpenKeyExW(HKEY_CURRENT_USER, wide(full), 0, KEY_READ | KEY_WRITE, &key);
     if (result != ERROR_SUCCESS) {
         closeKey();
@@ -184,8 +178,8 @@ void Registry::writeInteger(const QString &name, qint32 value)
     if (!d->key || !d->writable || d->lockFailed)
         failSet(name);
     const DWORD data = DWORD(quint32(value));
-    if (::RegSetValueExW(d->key, wide(name), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&data),
-                         sizeof data) != ERROR_SUCCESS)
+    if (::RegSetValueExW(d->key, wide(name), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&data), sizeof data)
+        != ERROR_SUCCESS)
         failSet(name);
 }
 
@@ -196,10 +190,6 @@ void Registry::writeBool(const QString &name, bool value)
 
 // Each write above has reached the registry or failed when it returned: the
 // registry takes no batch of values, so there is nothing left to store.
-void Registry::beginBatch()
-{
-}
+void Registry::beginBatch() {}
 
-void Registry::commitBatch()
-{
-}
+void Registry::commitBatch() {}

@@ -5,9 +5,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 
-FieldAccessible::FieldAccessible(QLineEdit *field, QAccessible::Role role) : QAccessibleWidget(field, role)
-{
-}
+FieldAccessible::FieldAccessible(QLineEdit *field, QAccessible::Role role) : QAccessibleWidget(field, role) {}
 
 QLineEdit *FieldAccessible::field() const
 {
@@ -131,8 +129,8 @@ QString FieldAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType 
         *startOffset = *endOffset = -1;
         return {};
     }
-    return QAccessibleTextInterface::textAtOffset(offset == -2 ? cursorPosition() : offset, boundaryType,
-                                                  startOffset, endOffset);
+    return QAccessibleTextInterface::textAtOffset(offset == -2 ? cursorPosition() : offset, boundaryType, startOffset,
+                                                  endOffset);
 }
 
 int FieldAccessible::characterCount() const
@@ -151,7 +149,7 @@ QRect FieldAccessible::characterRect(int offset) const
     const QRect caret = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const int cursor = field()->cursorPosition();
     const int left = caret.center().x() + metrics.horizontalAdvance(shown.left(offset))
-                     - metrics.horizontalAdvance(shown.left(cursor));
+        - metrics.horizontalAdvance(shown.left(cursor));
     const QRect character(left, caret.top(), metrics.horizontalAdvance(shown.mid(offset, 1)), caret.height());
     return character.translated(field()->mapToGlobal(QPoint(0, 0)));
 }
@@ -192,8 +190,7 @@ void FieldAccessible::replaceText(int startOffset, int endOffset, const QString 
 
 SpinFieldAccessible::SpinFieldAccessible(QLineEdit *field, SpinButton *spin)
     : FieldAccessible(field, QAccessible::SpinBox), m_spin(spin)
-{
-}
+{}
 
 void *SpinFieldAccessible::interface_cast(QAccessible::InterfaceType type)
 {

@@ -1,7 +1,7 @@
 #include "widgets/input/SecretClipboard.h"
 
-#include "widgets/window/ErrorReport.h"
 #include "secrets/SecretMimeData.h"
+#include "widgets/window/ErrorReport.h"
 
 #include <QClipboard>
 #include <QEvent>

@@ -48,11 +48,11 @@ private:
     void wait(const QString &text);
     void drop();
 
-    QString m_pendingText;         // the copy that may not have taken
+    QString m_pendingText; // the copy that may not have taken
     bool m_pending = false;
-    bool m_focusSeen = false;      // a window of the program has had the focus
+    bool m_focusSeen = false; // a window of the program has had the focus
     bool m_puttingOwnCopy = false; // inside a copy of our own
-    bool m_queued = false;         // the copy is to be made again once the press is handled
+    bool m_queued = false; // the copy is to be made again once the press is handled
 };
 
 // Selects the whole text of a field and copies it as a secret.

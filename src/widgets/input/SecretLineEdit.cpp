@@ -1,8 +1,8 @@
 #include "widgets/input/SecretLineEdit.h"
 
-#include "widgets/window/ErrorReport.h"
-#include "widgets/input/SecretClipboard.h"
 #include "secrets/SecretMimeData.h"
+#include "widgets/input/SecretClipboard.h"
+#include "widgets/window/ErrorReport.h"
 
 #include <QAction>
 #include <QClipboard>

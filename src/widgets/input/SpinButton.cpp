@@ -1,7 +1,7 @@
 #include "widgets/input/SpinButton.h"
 
-#include "widgets/window/ErrorReport.h"
 #include "widgets/access/FieldAccessible.h"
+#include "widgets/window/ErrorReport.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -52,8 +52,7 @@ std::optional<qint64> wholeNumber(const QString &text)
 
 } // namespace
 
-SpinButton::SpinButton(QWidget *parent)
-    : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
+SpinButton::SpinButton(QWidget *parent) : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
 {
     setFocusPolicy(Qt::NoFocus);
     for (QToolButton *arrow : {m_up, m_down}) {
@@ -150,8 +149,8 @@ void SpinButton::realize()
 void SpinButton::fitFieldToRange()
 {
     const QFontMetrics metrics(m_field->font());
-    const int widest = qMax(metrics.horizontalAdvance(textFor(m_minimum)),
-                            metrics.horizontalAdvance(textFor(m_maximum)));
+    const int widest =
+        qMax(metrics.horizontalAdvance(textFor(m_minimum)), metrics.horizontalAdvance(textFor(m_maximum)));
     const int frame = m_field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_field);
     const QMargins margins = m_field->textMargins();
     constexpr int lineEditMargin = 2; // QLineEdit's own space beside the text, and room for the cursor

@@ -55,12 +55,16 @@ void ContrastEdgeStyle::drawPrimitive(PrimitiveElement element, const QStyleOpti
 ContrastEdgeStyle::Look ContrastEdgeStyle::lookOf(PrimitiveElement element, const QStyleOption *option,
                                                   const QWidget *widget) const
 {
-    const State plain = option->state & ~(State_On | State_NoChange | State_Sunken | State_MouseOver | State_HasFocus
-                                          | State_KeyboardFocusChange);
+    const State plain = option->state
+        & ~(State_On | State_NoChange | State_Sunken | State_MouseOver | State_HasFocus | State_KeyboardFocusChange);
     const State focus = option->state & (State_HasFocus | State_KeyboardFocusChange);
-    const QString key = QStringLiteral("%1 %2 %3x%4 %5 %6").arg(element).arg(option->palette.cacheKey())
-                            .arg(option->rect.width()).arg(option->rect.height())
-                            .arg(int(plain)).arg(int(focus));
+    const QString key = QStringLiteral("%1 %2 %3x%4 %5 %6")
+                            .arg(element)
+                            .arg(option->palette.cacheKey())
+                            .arg(option->rect.width())
+                            .arg(option->rect.height())
+                            .arg(int(plain))
+                            .arg(int(focus));
     const auto known = m_looks.constFind(key);
     if (known != m_looks.constEnd())
         return *known;

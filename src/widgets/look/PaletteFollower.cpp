@@ -10,8 +10,7 @@ namespace {
 class PaletteFollower : public QObject
 {
 public:
-    PaletteFollower(QWidget *widget, std::function<void()> apply)
-        : QObject(widget), m_apply(std::move(apply))
+    PaletteFollower(QWidget *widget, std::function<void()> apply) : QObject(widget), m_apply(std::move(apply))
     {
         widget->installEventFilter(this);
         run();

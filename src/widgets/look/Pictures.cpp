@@ -53,7 +53,7 @@ void cacheStylePictures()
     // The key QPixmap::load looks for (a Qt of another key reads the file itself):
     // path, modification time, size, pixmap type (0, a pixmap rather than a bitmap).
     const QString key = QStringLiteral("qt_pixmap") + file.absoluteFilePath()
-        + keyDigits(std::uint32_t(file.lastModified().toSecsSinceEpoch()))
-        + keyDigits(std::uint64_t(file.size())) + keyDigits(std::uint32_t(0));
+        + keyDigits(std::uint32_t(file.lastModified().toSecsSinceEpoch())) + keyDigits(std::uint64_t(file.size()))
+        + keyDigits(std::uint32_t(0));
     QPixmapCache::insert(key, QPixmap::fromImage(image));
 }

@@ -4,8 +4,7 @@
 #include <QWidget>
 #include <QWidgetItem>
 
-ClientAreaLayout::ClientAreaLayout(QWidget *parent, QMargins margins)
-    : QLayout(parent), m_margins(margins)
+ClientAreaLayout::ClientAreaLayout(QWidget *parent, QMargins margins) : QLayout(parent), m_margins(margins)
 {
     setContentsMargins(0, 0, 0, 0);
     setSpacing(0);

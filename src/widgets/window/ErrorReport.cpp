@@ -50,8 +50,7 @@ void reportCurrentException()
         } catch (...) {
             show(QStringLiteral("Unbekannter Fehler"));
         }
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 } // namespace ErrorReport

@@ -22,13 +22,15 @@ namespace {
 // holds the window back no longer than this.
 constexpr std::chrono::milliseconds answerTime{2000};
 
-struct FreeReply {
+struct FreeReply
+{
     void operator()(void *reply) const { std::free(reply); }
 };
 template <typename T>
 using Reply = std::unique_ptr<T, FreeReply>;
 
-struct Disconnect {
+struct Disconnect
+{
     void operator()(xcb_connection_t *connection) const { xcb_disconnect(connection); }
 };
 using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;

@@ -1,8 +1,8 @@
 #include "widgets/window/Form.h"
 
 #include "widgets/input/AltKeyFilter.h"
-#include "widgets/window/ClientAreaLayout.h"
 #include "widgets/input/DefaultButtonKey.h"
+#include "widgets/window/ClientAreaLayout.h"
 #include "widgets/window/ErrorReport.h"
 #include "widgets/window/ExpectedFrame.h"
 #include "widgets/window/MeasuredFrame.h"
@@ -200,8 +200,8 @@ void Form::centreOnScreen()
     // Qt keeps a screen's top-left corner where it is and scales its size.
     const QRect area = s->geometry();
     const QSize screenSize = area.size() * ratio;
-    const QSize outer = QSize(width(), height()) * ratio
-                        + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize outer =
+        QSize(width(), height()) * ratio + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     const int left = qMax(0, (screenSize.width() - outer.width()) / 2) + frame.left();
     const int top = qMax(0, (screenSize.height() - outer.height()) / 2) + frame.top();
     // Placed by the client area, so that Qt's own idea of the frame does not matter.
@@ -263,8 +263,7 @@ bool Form::nativeEvent(const QByteArray &eventType, void *message, qintptr *resu
     // The window manager tells the frame it draws in a property of the window
     // (_NET_FRAME_EXTENTS), and no Qt event follows a change of it.
     constexpr quint8 xcbPropertyNotify = 28;
-    if (eventType == "xcb_generic_event_t"
-        && (static_cast<const quint8 *>(message)[0] & 0x7f) == xcbPropertyNotify)
+    if (eventType == "xcb_generic_event_t" && (static_cast<const quint8 *>(message)[0] & 0x7f) == xcbPropertyNotify)
         QTimer::singleShot(0, this, &Form::followFrame);
     return QWidget::nativeEvent(eventType, message, result);
 }

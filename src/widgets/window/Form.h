@@ -60,8 +60,8 @@ private:
     QWidget *m_activeControl = nullptr;
     std::function<void()> m_closeHandler;
     std::function<void()> m_firstShowingHandler;
-    QSize m_outerSize;        // the size the window was last asked to take
-    QMargins m_knownFrame;    // the frame the last size was computed with
+    QSize m_outerSize; // the size the window was last asked to take
+    QMargins m_knownFrame; // the frame the last size was computed with
     QMargins m_expectedFrame; // the frame the window manager said it will draw, before it did
     QMargins m_expectedScreenFrame; // the same in the screen's own pixels
     bool m_shownOnce = false;

@@ -14,7 +14,8 @@ bool installToolkitTranslations()
     const QLocale german(QLocale::German, QLocale::Germany);
     // The system's own Qt translations where it has them (Linux), else those
     // that the program carries (Windows).
-    for (const QString &folder : {QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral(":/translations")}) {
+    for (const QString &folder :
+         {QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral(":/translations")}) {
         if (translator->load(german, QStringLiteral("qtbase"), QStringLiteral("_"), folder)
             && QCoreApplication::installTranslator(translator))
             return true;
