@@ -6,7 +6,11 @@
 class KernelByteSource final : public ByteSource
 {
 public:
-    static KernelByteSource &instance();
+    static KernelByteSource &instance()
+    {
+        static KernelByteSource source;
+        return source;
+    }
 
     void fill(std::span<std::uint8_t> data) override;
 };

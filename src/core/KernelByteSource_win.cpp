@@ -7,12 +7,6 @@
 #include <limits>
 #include <system_error>
 
-KernelByteSource &KernelByteSource::instance()
-{
-    static KernelByteSource source;
-    return source;
-}
-
 void KernelByteSource::fill(std::span<std::uint8_t> data)
 {
     std::size_t filled = 0;
