@@ -4,8 +4,11 @@
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPixmapCache>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -21,8 +24,10 @@ void noteLoadedLibrary(QtMsgType, const QMessageLogContext &context, const QStri
 
 QImage drawnGroupBox()
 {
+    // A widget does not own the style it is given; this one outlives the box.
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     QGroupBox box(QStringLiteral("Anzahl"));
-    box.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    box.setStyle(fusion.get());
     box.resize(120, 60);
     QImage image(box.size(), QImage::Format_ARGB32);
     image.fill(Qt::white);
