@@ -135,7 +135,7 @@ void appendPassword(std::string &out, const PasswordRecipe &recipe, Source &rand
 // with the same draws in the same order as appendPassword for one after the other.
 // A source that draws many numbers at once (the kernel's, known by its type) gets
 // them all in one call, so that its words serve more than one password.
-inline constexpr int passwordsAtOnce = 4;
+inline constexpr int passwordsAtOnce = 16;
 
 template <DrawSource Source>
 void appendPasswordLines(std::string &out, const PasswordRecipe &recipe, int count, Source &random)
@@ -155,15 +155,14 @@ void appendPasswordLines(std::string &out, const PasswordRecipe &recipe, int cou
         for (std::size_t i = 0; i < all.size(); ++i)
             drawn[i] = random.drawBelow(all[i]);
     }
-    // Sized once for all of them, so no line pays for its own append.
-    const std::size_t start = out.size();
-    out.resize(start + lines * (mostDraws + 1));
-    char *end = out.data() + start;
+    // Written here and appended at once, so no line pays for its own append.
+    char text[passwordsAtOnce * (mostDraws + 1)];
+    char *end = text;
     for (std::size_t line = 0; line < lines; ++line) {
         end = writeDrawn(end, recipe, drawn + line * each);
         *end++ = '\n';
     }
-    out.resize(std::size_t(end - out.data()));
+    out.append(text, std::size_t(end - text));
 }
 
 template <DrawSource Source>
