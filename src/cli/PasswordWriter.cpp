@@ -5,17 +5,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr std::size_t blockSize = 64 * 1024;
 
-WriteResult writeAll(int fd, const std::string &block)
+WriteResult writeAll(int fd, const char *data, std::size_t left)
 {
-    const char *data = block.data();
-    std::size_t left = block.size();
     while (left > 0) {
         const ssize_t written = ::write(fd, data, left);
         if (written < 0) {
@@ -35,27 +33,22 @@ template <DrawSource Source>
 WriteResult writeWith(int fd, const PasswordRecipe &recipe, std::int64_t count, Source &random)
 {
     // No bigger than the passwords need, so that one password does not fault in and wipe
-    // a whole block; the lines past the block's size never reallocate.
-    const auto lineSize = std::size_t(CompositionBounds::longestLength) + 1;
-    const auto needed = std::size_t(std::clamp<std::int64_t>(count, 0, blockSize)) * lineSize;
-    std::string block;
-    block.reserve(std::min(needed, blockSize) + passwordsAtOnce * lineSize);
-    while (count > 0) {
-        block.clear();
-        while (count > 0 && block.size() < blockSize) {
+    // a whole block; the last lines written past blockSize still fit.
+    const auto needed = std::size_t(std::clamp<std::int64_t>(count, 0, blockSize)) * lineRoom;
+    std::vector<char> block(std::min(needed, blockSize) + passwordsAtOnce * lineRoom);
+    WriteResult result;
+    while (count > 0 && result.outcome == WriteResult::Outcome::Complete) {
+        char *end = block.data();
+        while (count > 0 && std::size_t(end - block.data()) < blockSize) {
             const int lines = int(std::min<std::int64_t>(count, passwordsAtOnce));
-            appendPasswordLines(block, recipe, lines, random);
+            end = writePasswordLines(end, recipe, lines, random);
             count -= lines;
         }
-        const WriteResult result = writeAll(fd, block);
-        if (result.outcome != WriteResult::Outcome::Complete) {
-            wipeSecret(block);
-            return result;
-        }
+        result = writeAll(fd, block.data(), std::size_t(end - block.data()));
     }
     // Printed passwords are no business of whoever gets this memory next.
-    wipeSecret(block);
-    return {};
+    wipeMemory(block.data(), block.size());
+    return result;
 }
 
 } // namespace

@@ -131,14 +131,16 @@ void appendPassword(std::string &out, const PasswordRecipe &recipe, Source &rand
     out.append(text, std::size_t(writeDrawn(text, recipe, drawn) - text));
 }
 
-// Appends count passwords (1 to passwordsAtOnce), each followed by a line end,
-// with the same draws in the same order as appendPassword for one after the other.
-// A source that draws many numbers at once (the kernel's, known by its type) gets
-// them all in one call, so that its words serve more than one password.
+// Writes count passwords (1 to passwordsAtOnce) at text, each followed by a line end,
+// and returns their end: room for lineRoom characters a password. The draws are those
+// of appendPassword for one after the other, in the same order. A source that draws
+// many numbers at once (the kernel's, known by its type) gets them all in one call,
+// so that its words serve more than one password.
 inline constexpr int passwordsAtOnce = 16;
+inline constexpr std::size_t lineRoom = CompositionBounds::longestLength + 1;
 
 template <DrawSource Source>
-void appendPasswordLines(std::string &out, const PasswordRecipe &recipe, int count, Source &random)
+char *writePasswordLines(char *text, const PasswordRecipe &recipe, int count, Source &random)
 {
     using namespace CompositionDetail;
     checkBounds(recipe);
@@ -155,14 +157,11 @@ void appendPasswordLines(std::string &out, const PasswordRecipe &recipe, int cou
         for (std::size_t i = 0; i < all.size(); ++i)
             drawn[i] = random.drawBelow(all[i]);
     }
-    // Written here and appended at once, so no line pays for its own append.
-    char text[passwordsAtOnce * (mostDraws + 1)];
-    char *end = text;
     for (std::size_t line = 0; line < lines; ++line) {
-        end = writeDrawn(end, recipe, drawn + line * each);
-        *end++ = '\n';
+        text = writeDrawn(text, recipe, drawn + line * each);
+        *text++ = '\n';
     }
-    out.append(text, std::size_t(end - text));
+    return text;
 }
 
 template <DrawSource Source>

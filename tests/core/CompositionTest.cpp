@@ -224,8 +224,9 @@ TEST(Composition, LinesDrawAsOnePasswordAfterTheOther)
         script.push_back(i % 5);
     ScriptedRandomSource together(script);
     ScriptedRandomSource apart(script);
+    char room[3 * lineRoom];
     std::string lines = "x\n";
-    appendPasswordLines(lines, s, 3, together);
+    lines.append(room, writePasswordLines(room, s, 3, together));
     std::string oneByOne = "x\n";
     for (int i = 0; i < 3; ++i) {
         appendPassword(oneByOne, s, apart);
@@ -242,10 +243,10 @@ TEST(Composition, LinesKeepTheCharacterChances)
     SystemRandomSource random;
     std::map<char, int> vowels, consonants, digits;
     const int passwords = 100000;
-    std::string lines;
+    char room[passwordsAtOnce * lineRoom];
     for (int i = 0; i < passwords; i += passwordsAtOnce) {
-        lines.clear();
-        appendPasswordLines(lines, {17, 5, false, false, false}, passwordsAtOnce, random);
+        const std::string_view lines(room,
+                                     writePasswordLines(room, {17, 5, false, false, false}, passwordsAtOnce, random));
         ASSERT_EQ(lines.size(), std::size_t(18 * passwordsAtOnce));
         for (std::size_t line = 0; line < lines.size(); line += 18) {
             for (std::size_t p = 0; p < 12; ++p)
