@@ -20,8 +20,8 @@ import zipfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, main, options, password_pattern,  # noqa: E402
-                         wait_until)
+from e2e_support import (DEFAULTS, ERROR_BOX_TITLE, MAIN_TITLE, WAIT, last_lines, main, options,  # noqa: E402
+                         password_pattern, wait_until)
 import window_e2e  # noqa: E402
 
 KEY = r"HKCU\Software\Korvel\vostraline"
@@ -40,9 +40,14 @@ class WineSession(window_e2e.Session):
         self.env["WINEPREFIX"] = str(self.dir / "prefix")
         try:
             # The prefix made once, with the display already there for its desktop process.
-            subprocess.run([options.wine_run, "wineboot", "-i"], env=self.env, capture_output=True, timeout=PREFIX_WAIT,
-                           check=True)
-        except BaseException:
+            booted = subprocess.run([options.wine_run, "wineboot", "-i"], env=self.env, capture_output=True,
+                                    timeout=PREFIX_WAIT)
+            (self.dir / "wineboot.log").write_bytes(booted.stdout + booted.stderr)
+            if booted.returncode != 0:
+                raise AssertionError(f"the Wine prefix did not come up: wineboot ended with {booted.returncode}; "
+                                     f"its last words:\n{last_lines(booted.stderr.decode('utf-8', 'replace'))}")
+        except BaseException as failure:
+            self.keep_logs(failure)
             self.close()
             raise
 
