@@ -27,6 +27,8 @@ import window_e2e  # noqa: E402
 KEY = r"HKCU\Software\Korvel\vostraline"
 # The first start of a fresh prefix takes a while on a loaded machine.
 PREFIX_WAIT = 180.0
+# Wine's loader with its heap where it cannot collide with Windows' shared page (see wine-run).
+WINE = ["setarch", "-R", "wine"]
 
 
 class WineSession(window_e2e.Session):
@@ -61,7 +63,7 @@ class WineSession(window_e2e.Session):
     def start_program(self, program=None):
         if program:
             # Wine alone: the program finds the DLLs that it brought
-            return self._start(["wine", str(program)], "program")
+            return self._start([*WINE, str(program)], "program")
         return self._start([options.wine_run, options.program], "program")
 
     def windows_size(self):
@@ -380,12 +382,12 @@ class Packages(unittest.TestCase):
         shutil.rmtree(cls.out, ignore_errors=True)
 
     def install(self, s, installer, *arguments):
-        return subprocess.run(["wine", str(installer), "/S", *arguments], env=s.env, capture_output=True,
+        return subprocess.run([*WINE, str(installer), "/S", *arguments], env=s.env, capture_output=True,
                               timeout=PREFIX_WAIT).returncode
 
     def uninstall(self, s, folder):
         # In place (_?=): it ends when it is done, and keeps only itself.
-        return subprocess.run(["wine", str(folder / "Uninstall.exe"), "/S",
+        return subprocess.run([*WINE, str(folder / "Uninstall.exe"), "/S",
                                f"_?={windows_path(s.env['WINEPREFIX'], folder)}"], env=s.env, capture_output=True,
                               timeout=PREFIX_WAIT).returncode
 
@@ -416,7 +418,7 @@ class Packages(unittest.TestCase):
     def open_entry(self, s, link):
         """Opens the entry as the shell does (start); gives the window."""
         # Its output goes to a log: the program it starts inherits it, and start ends before the program.
-        opened = s._start(["wine", "start", "/unix", str(link)], "start")
+        opened = s._start([*WINE, "start", "/unix", str(link)], "start")
         self.assertEqual(opened.wait(timeout=WAIT), 0, s.program_log())
         return s.wait_window(MAIN_TITLE)
 
@@ -443,7 +445,7 @@ class Packages(unittest.TestCase):
             self.assertIn(needed, names)
         self.assertNotIn("Qt6Test.dll", names, "only what the programs import")
         with WineSession() as s:
-            ran = subprocess.run(["wine", str(self.unzipped / "passwortgenerator-cli.exe"), "--version"], env=s.env,
+            ran = subprocess.run([*WINE, str(self.unzipped / "passwortgenerator-cli.exe"), "--version"], env=s.env,
                                  capture_output=True, timeout=WAIT * 2)
             self.assertEqual(ran.stdout.decode().splitlines()[0], "passwortgenerator-cli (Passwortgenerator) 1.0.0",
                              ran.stderr.decode())
@@ -492,7 +494,7 @@ class Packages(unittest.TestCase):
             self.assertEqual(s.stored(), dwords(DEFAULTS))
 
             # A file in use stops it as well: the command line of the install, blocked on a full pipe.
-            cli = subprocess.Popen(["wine", str(folder / "passwortgenerator-cli.exe"), "--anzahl", "1000000000000"],
+            cli = subprocess.Popen([*WINE, str(folder / "passwortgenerator-cli.exe"), "--anzahl", "1000000000000"],
                                    env=s.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
             try:
                 cli.stdout.readline()  # it runs
