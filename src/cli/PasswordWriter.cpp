@@ -36,13 +36,14 @@ WriteResult writeWith(int fd, const PasswordRecipe &recipe, std::int64_t count, 
     // a whole block; the last lines written past blockSize still fit.
     const auto needed = std::size_t(std::clamp<std::int64_t>(count, 0, blockSize)) * lineRoom;
     std::vector<char> block(std::min(needed, blockSize) + passwordsAtOnce * lineRoom);
+    const PasswordLines<Source> lines(recipe);
     WriteResult result;
     while (count > 0 && result.outcome == WriteResult::Outcome::Complete) {
         char *end = block.data();
         while (count > 0 && std::size_t(end - block.data()) < blockSize) {
-            const int lines = int(std::min<std::int64_t>(count, passwordsAtOnce));
-            end = writePasswordLines(end, recipe, lines, random);
-            count -= lines;
+            const int now = int(std::min<std::int64_t>(count, passwordsAtOnce));
+            end = lines.write(end, now, random);
+            count -= now;
         }
         result = writeAll(fd, block.data(), std::size_t(end - block.data()));
     }

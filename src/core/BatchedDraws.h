@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <span>
+#include <vector>
 
 // Numbers below several bounds, all from one random word and each exactly uniform
 // (Brackett-Rozinsky and Lemire, "Batched Ranged Random Integer Generation", 2024).
@@ -33,4 +34,43 @@ std::size_t drawFromOneWord(Word word, Word cap, std::span<const int> bounds, in
     // Only a rest below P can be below 2^w mod P: the division is rare.
     const bool kept = word >= product || word >= Word(Word(0) - product) % product;
     return kept ? i : 0;
+}
+
+// The runs drawFromOneWord makes of bounds, a dropped word's run drawn again from the
+// next word: where each run ends, and the rest below which its word is dropped,
+// 2^w mod P. Worked out once for bounds drawn again and again, a run then costs a
+// multiplication a number and one comparison.
+template <typename Word>
+struct WordRun
+{
+    std::size_t end; // the run's bounds are those from the previous run's end to here
+    Word dropBelow;
+};
+
+// Each bound 1..cap, so that every run takes at least one.
+template <typename Word, typename Wide>
+std::vector<WordRun<Word>> planWordRuns(std::span<const int> bounds, Word cap)
+{
+    std::vector<WordRun<Word>> runs;
+    for (std::size_t i = 0; i < bounds.size();) {
+        Word product = 1;
+        for (; i < bounds.size() && Wide(product) * Word(bounds[i]) <= cap; ++i)
+            product = Word(product * Word(bounds[i]));
+        runs.push_back({i, Word(Word(Word(0) - product) % product)});
+    }
+    return runs;
+}
+
+// One planned run's numbers from word into out, as drawFromOneWord draws them;
+// false when the word is dropped.
+template <typename Word, typename Wide>
+bool drawPlannedRun(Word word, const int *bounds, std::size_t count, Word dropBelow, int *out)
+{
+    constexpr int wordBits = 8 * sizeof(Word);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Wide m = Wide(word) * Word(bounds[i]);
+        out[i] = int(m >> wordBits);
+        word = Word(m);
+    }
+    return word >= dropBelow;
 }

@@ -112,6 +112,24 @@ inline char *writeDrawn(char *text, const PasswordRecipe &recipe, const int *dra
     return text + count;
 }
 
+// A source's plan for bounds it draws again and again, if it makes one.
+template <typename Source>
+struct DrawPlanOf
+{
+    struct type
+    {
+    };
+};
+template <typename Source>
+requires requires
+{
+    typename Source::DrawPlan;
+}
+struct DrawPlanOf<Source>
+{
+    using type = typename Source::DrawPlan;
+};
+
 } // namespace CompositionDetail
 
 // Appends one password to out, one draw after the other. Appending lets a long
@@ -131,37 +149,67 @@ void appendPassword(std::string &out, const PasswordRecipe &recipe, Source &rand
     out.append(text, std::size_t(writeDrawn(text, recipe, drawn) - text));
 }
 
-// Writes count passwords (1 to passwordsAtOnce) at text, each followed by a line end,
-// and returns their end: room for lineRoom characters a password. The draws are those
-// of appendPassword for one after the other, in the same order. A source that draws
+// Lines of one recipe's passwords, each followed by a line end, up to passwordsAtOnce
+// at a time: room for lineRoom characters a password. The draws are those of
+// appendPassword for one after the other, in the same order. A source that draws
 // many numbers at once (the kernel's, known by its type) gets them all in one call,
-// so that its words serve more than one password.
+// so that its words serve more than one password, and works out how once.
 inline constexpr int passwordsAtOnce = 16;
 inline constexpr std::size_t lineRoom = CompositionBounds::longestLength + 1;
 
 template <DrawSource Source>
+class PasswordLines
+{
+public:
+    // Refuses a recipe beyond the bounds (std::out_of_range), before any draw.
+    explicit PasswordLines(const PasswordRecipe &recipe) : m_recipe(recipe)
+    {
+        using namespace CompositionDetail;
+        checkBounds(recipe);
+        m_each = passwordBounds(recipe, m_bounds.data());
+        for (std::size_t line = 1; line < std::size_t(passwordsAtOnce); ++line)
+            std::copy_n(m_bounds.begin(), m_each, m_bounds.begin() + std::ptrdiff_t(line * m_each));
+        if constexpr (planned)
+            m_plan = Source::planDraws(std::span<const int>(m_bounds.data(), m_each * passwordsAtOnce));
+    }
+
+    // Writes count passwords (1 to passwordsAtOnce) at text and returns their end.
+    char *write(char *text, int count, Source &random) const
+    {
+        int drawn[passwordsAtOnce * CompositionDetail::mostDraws];
+        const auto lines = static_cast<std::size_t>(std::clamp(count, 0, passwordsAtOnce));
+        const std::span<const int> all(m_bounds.data(), m_each * lines);
+        if constexpr (planned) {
+            if (lines == std::size_t(passwordsAtOnce))
+                random.drawEach(m_plan, drawn);
+            else
+                random.drawEach(all, drawn);
+        } else {
+            for (std::size_t i = 0; i < all.size(); ++i)
+                drawn[i] = random.drawBelow(all[i]);
+        }
+        for (std::size_t line = 0; line < lines; ++line) {
+            text = CompositionDetail::writeDrawn(text, m_recipe, drawn + line * m_each);
+            *text++ = '\n';
+        }
+        return text;
+    }
+
+private:
+    static constexpr bool planned = requires { typename Source::DrawPlan; };
+    using Plan = typename CompositionDetail::DrawPlanOf<Source>::type;
+
+    PasswordRecipe m_recipe;
+    std::size_t m_each = 0;
+    std::array<int, passwordsAtOnce * CompositionDetail::mostDraws> m_bounds{};
+    Plan m_plan{};
+};
+
+// A few lines at one call, the recipe's bounds laid out for them alone.
+template <DrawSource Source>
 char *writePasswordLines(char *text, const PasswordRecipe &recipe, int count, Source &random)
 {
-    using namespace CompositionDetail;
-    checkBounds(recipe);
-    int bounds[passwordsAtOnce * mostDraws];
-    int drawn[passwordsAtOnce * mostDraws];
-    const std::size_t each = passwordBounds(recipe, bounds);
-    const auto lines = static_cast<std::size_t>(std::clamp(count, 0, passwordsAtOnce));
-    const std::span<int> all(bounds, each * lines);
-    for (std::size_t line = 1; line < lines; ++line)
-        std::copy_n(bounds, each, bounds + line * each);
-    if constexpr (requires { random.drawEach(std::span<const int>(all), drawn); }) {
-        random.drawEach(all, drawn);
-    } else {
-        for (std::size_t i = 0; i < all.size(); ++i)
-            drawn[i] = random.drawBelow(all[i]);
-    }
-    for (std::size_t line = 0; line < lines; ++line) {
-        text = writeDrawn(text, recipe, drawn + line * each);
-        *text++ = '\n';
-    }
-    return text;
+    return PasswordLines<Source>(recipe).write(text, count, random);
 }
 
 template <DrawSource Source>

@@ -31,13 +31,39 @@ int SystemRandomSource::drawFromFreshWords(int n)
     return static_cast<int>(r);
 }
 
-void SystemRandomSource::drawEach(std::span<const int> bounds, int *out)
+namespace {
+
+void refuseBoundsBelowOne(std::span<const int> bounds)
 {
     if (std::any_of(bounds.begin(), bounds.end(), [](int n) { return n < 1; }))
         throw std::invalid_argument("drawEach needs positive bounds");
+}
+
+} // namespace
+
+void SystemRandomSource::drawEach(std::span<const int> bounds, int *out)
+{
+    refuseBoundsBelowOne(bounds);
     // A dropped word gives none: the run is drawn again from the next.
     for (std::size_t done = 0; done < bounds.size();)
         done += drawFromOneWord<std::uint64_t, Wide>(nextWord(), runProductCap, bounds.subspan(done), out + done);
+}
+
+SystemRandomSource::DrawPlan SystemRandomSource::planDraws(std::span<const int> bounds)
+{
+    refuseBoundsBelowOne(bounds);
+    return {{bounds.begin(), bounds.end()}, planWordRuns<std::uint64_t, Wide>(bounds, runProductCap)};
+}
+
+void SystemRandomSource::drawEach(const DrawPlan &plan, int *out)
+{
+    std::size_t begin = 0;
+    for (const WordRun<std::uint64_t> &run : plan.runs) {
+        const std::size_t count = run.end - begin;
+        while (!drawPlannedRun<std::uint64_t, Wide>(nextWord(), plan.bounds.data() + begin, count, run.dropBelow,
+                                                    out + begin)) {}
+        begin = run.end;
+    }
 }
 
 void SystemRandomSource::reinitialise()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BatchedDraws.h"
 #include "core/ByteSource.h"
 #include "core/KernelByteSource.h"
 #include "core/OneAtATimeDraws.h"
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // Draws from 64-bit words of random bytes, several numbers per word and each
 // exactly uniform (see OneAtATimeDraws). The bytes come in blocks from a byte source,
@@ -39,6 +41,16 @@ public:
     void drawEach(std::span<const int> bounds, int *out);
     // The cap keeps drops rare: fewer than P / 2^64 of the words, at most 1 in 64.
     static constexpr std::uint64_t runProductCap = std::uint64_t{1} << 58;
+
+    // Bounds drawn again and again (a list's lines of one recipe) with their runs
+    // worked out once: drawEach(plan, out) draws exactly what drawEach(plan.bounds, out) would.
+    struct DrawPlan
+    {
+        std::vector<int> bounds;
+        std::vector<WordRun<std::uint64_t>> runs;
+    };
+    static DrawPlan planDraws(std::span<const int> bounds);
+    void drawEach(const DrawPlan &plan, int *out);
 
     // Drops the buffered bytes and the rest of the current word; fresh bytes follow.
     void reinitialise() override;

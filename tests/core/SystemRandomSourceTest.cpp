@@ -113,6 +113,50 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"LargestBound", {wordFor({{INT_MAX - 1, INT_MAX}})}, {INT_MAX}, {INT_MAX - 1}}),
     [](const testing::TestParamInfo<WordCase> &info) { return std::string(info.param.name); });
 
+// Bounds planned once draw what the bounds themselves draw, word for word: the lines'
+// bounds of a default and of a long recipe, with bounds of 1 and large ones between.
+// Words of 0 are dropped by every run whose product is no power of two; the others
+// come from a fixed generator, drops among them included.
+TEST(SystemRandomSource, PlannedDrawsAreThoseOfTheBoundsThemselves)
+{
+    const std::vector<int> defaultLine = {6, 22, 6, 22, 6, 22, 6, 22};
+    const std::vector<int> longLine = {6, 22, 6, 22, 6, 22, 6, 22, 6, 22, 6, 22, 6, 22, 9, 9, 9, 9, 9, 7};
+    const std::vector<int> mixed = {1, 9, 1 << 30, 1, 7, INT_MAX, 22, 2, 2, 2, 1, 6};
+    std::vector<std::uint64_t> words;
+    std::uint64_t state = 88172645463325252u;
+    for (std::size_t i = 0; i < 12 * wordsPerBlock; ++i) {
+        state ^= state << 13; // xorshift64
+        state ^= state >> 7;
+        state ^= state << 17;
+        words.push_back(i % 5 == 0 ? 0 : state);
+    }
+    for (const std::vector<int> *line : {&defaultLine, &longLine, &mixed}) {
+        std::vector<int> bounds;
+        for (int i = 0; i < 16; ++i)
+            bounds.insert(bounds.end(), line->begin(), line->end());
+        ScriptedByteSource plainBytes(words);
+        ScriptedByteSource plannedBytes(words);
+        SystemRandomSource plain(plainBytes);
+        SystemRandomSource planned(plannedBytes);
+        const SystemRandomSource::DrawPlan plan = SystemRandomSource::planDraws(bounds);
+        for (int round = 0; round < 20; ++round) {
+            std::vector<int> expected(bounds.size(), -1);
+            std::vector<int> drawn(bounds.size(), -1);
+            plain.drawEach(bounds, expected.data());
+            planned.drawEach(plan, drawn.data());
+            ASSERT_EQ(drawn, expected) << "line of " << line->size() << ", round " << round;
+        }
+        // Both read as many words: the next one is the same.
+        EXPECT_EQ(planned.drawBelow(1 << 30), plain.drawBelow(1 << 30)) << "line of " << line->size();
+    }
+}
+
+TEST(SystemRandomSource, PlanRefusesBoundsBelowOne)
+{
+    const int bounds[] = {6, 0, 22};
+    EXPECT_THROW(SystemRandomSource::planDraws(bounds), std::invalid_argument);
+}
+
 TEST(SystemRandomSource, RefillsInBlocksWhenTheBufferIsUsedUp)
 {
     std::vector<std::uint64_t> words;
