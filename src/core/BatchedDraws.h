@@ -62,9 +62,10 @@ std::vector<WordRun<Word>> planWordRuns(std::span<const int> bounds, Word cap)
 }
 
 // One planned run's numbers from word into out, as drawFromOneWord draws them;
-// false when the word is dropped.
+// false when the word is dropped. Out of line: inlined into the caller's loop, GCC
+// keeps the word on the stack between multiplications, a store and a load more each.
 template <typename Word, typename Wide>
-bool drawPlannedRun(Word word, const int *bounds, std::size_t count, Word dropBelow, int *out)
+[[gnu::noinline]] bool drawPlannedRun(Word word, const int *bounds, std::size_t count, Word dropBelow, int *out)
 {
     constexpr int wordBits = 8 * sizeof(Word);
     for (std::size_t i = 0; i < count; ++i) {
