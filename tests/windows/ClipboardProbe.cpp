@@ -8,6 +8,9 @@
 //   CanIncludeInClipboardHistory 00000000
 //   CanUploadToCloudClipboard -        (not on the clipboard)
 //
+// "ClipboardProbe copy TEXT" copies TEXT (UTF-8) the way another program
+// does: the text alone, from a window of its own, which ends with the probe.
+//
 // Exit code 1 when the clipboard could not be opened (another program has it
 // open): ask again.
 #include <windows.h>
@@ -67,10 +70,31 @@ void printFormat(const wchar_t *name)
     std::printf("%s %s\n", utf8(name).c_str(), shown.c_str());
 }
 
+int copyText(const char *text)
+{
+    // A clipboard opened without a window has no owner, and SetClipboardData fails.
+    const HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (!window || !::OpenClipboard(window))
+        return 1;
+    ::EmptyClipboard();
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    HGLOBAL data = ::GlobalAlloc(GMEM_MOVEABLE, SIZE_T(size) * sizeof(wchar_t));
+    if (auto *chars = data ? static_cast<wchar_t *>(::GlobalLock(data)) : nullptr) {
+        ::MultiByteToWideChar(CP_UTF8, 0, text, -1, chars, size);
+        ::GlobalUnlock(data);
+    }
+    const bool copied = data && ::SetClipboardData(CF_UNICODETEXT, data);
+    ::CloseClipboard();
+    ::DestroyWindow(window);
+    return copied ? 0 : 2;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char *argv[])
 {
+    if (argc == 3 && std::string(argv[1]) == "copy")
+        return copyText(argv[2]);
     if (!::OpenClipboard(nullptr))
         return 1;
     printText();

@@ -80,6 +80,15 @@ class WineSession(window_e2e.Session):
             return None  # the clipboard was open elsewhere
         return dict(line.split(" ", 1) for line in result.stdout.decode("utf-8").splitlines())
 
+    def copy_as_another_program(self, text):
+        """Copies text as another Windows program does (ClipboardProbe copy); False when the
+        clipboard was open elsewhere."""
+        result = subprocess.run([options.wine_run, options.clipboard_probe, "copy", text], env=self.env,
+                                capture_output=True, timeout=WAIT)
+        if result.returncode == 2:
+            raise AssertionError(f"the copy of {text!r} failed: {result.stderr.decode(errors='replace')}")
+        return result.returncode == 0
+
     def click(self, window, x, y, button=1):
         """A click at client coordinates of the window."""
         self.run("xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", str(button))
@@ -235,8 +244,10 @@ class WineWindow(unittest.TestCase):
         return seen.pop("text"), seen
 
     def copied_by_another_program(self, text):
-        # Through X11, so that the next copy is seen to happen.
-        self.s.own_clipboard(text)
+        # A Windows program's copy, so that the program's next copy is seen to replace it.
+        # (An X11 client's copy would go through Wine's import of X selections, which can
+        # leave a reader's request for the text unanswered.)
+        wait_until("another program's copy made", lambda: self.s.copy_as_another_program(text), lambda done: done)
         self.assertEqual(self.windows_clipboard("another program's copy", lambda t: t == text), (text, UNMARKED))
 
     def test_3b_a_console_at_code_page_850_shows_the_german_texts(self):
