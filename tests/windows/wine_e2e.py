@@ -3,8 +3,9 @@
 
 One X server (Xvfb with openbox) and one Wine prefix of the test's own; the
 program runs through the build's wine-run, the test types with xdotool, reads
-the clipboard with xclip (Wine bridges it to X11) and reads and seeds the
-registry with `wine reg`. Every wait is a poll with a time limit.
+the clipboard with xclip (Wine bridges it to X11) and as a Windows program
+(ClipboardProbe, which also copies as another program does), and reads and
+seeds the registry with `wine reg`. Every wait is a poll with a time limit.
 
     wine_e2e.py --program PATH --wine-run PATH [--output-dir DIR] [helpers] GROUP[.TEST]...
 """
