@@ -205,13 +205,6 @@ private:
     Plan m_plan{};
 };
 
-// A few lines at one call, the recipe's bounds laid out for them alone.
-template <DrawSource Source>
-char *writePasswordLines(char *text, const PasswordRecipe &recipe, int count, Source &random)
-{
-    return PasswordLines<Source>(recipe).write(text, count, random);
-}
-
 template <DrawSource Source>
 std::string composePassword(const PasswordRecipe &recipe, Source &random)
 {

@@ -226,7 +226,7 @@ TEST(Composition, LinesDrawAsOnePasswordAfterTheOther)
     ScriptedRandomSource apart(script);
     char room[3 * lineRoom];
     std::string lines = "x\n";
-    lines.append(room, writePasswordLines(room, s, 3, together));
+    lines.append(room, PasswordLines<ScriptedRandomSource>(s).write(room, 3, together));
     std::string oneByOne = "x\n";
     for (int i = 0; i < 3; ++i) {
         appendPassword(oneByOne, s, apart);
@@ -244,9 +244,9 @@ TEST(Composition, LinesKeepTheCharacterChances)
     std::map<char, int> vowels, consonants, digits;
     const int passwords = 100000;
     char room[passwordsAtOnce * lineRoom];
+    const PasswordLines<SystemRandomSource> recipe({17, 5, false, false, false});
     for (int i = 0; i < passwords; i += passwordsAtOnce) {
-        const std::string_view lines(room,
-                                     writePasswordLines(room, {17, 5, false, false, false}, passwordsAtOnce, random));
+        const std::string_view lines(room, recipe.write(room, passwordsAtOnce, random));
         ASSERT_EQ(lines.size(), std::size_t(18 * passwordsAtOnce));
         for (std::size_t line = 0; line < lines.size(); line += 18) {
             for (std::size_t p = 0; p < 12; ++p)

@@ -9,7 +9,8 @@
 //   CanUploadToCloudClipboard -        (not on the clipboard)
 //
 // "ClipboardProbe copy TEXT" copies TEXT (UTF-8) the way another program
-// does: the text alone, from a window of its own, which ends with the probe.
+// does: the text alone, from a window of its own, which ends with the probe;
+// exit code 2 when the copy failed.
 //
 // Exit code 1 when the clipboard could not be opened (another program has it
 // open): ask again.
@@ -74,8 +75,12 @@ int copyText(const char *text)
 {
     // A clipboard opened without a window has no owner, and SetClipboardData fails.
     const HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    if (!window || !::OpenClipboard(window))
+    if (!window)
+        return 2;
+    if (!::OpenClipboard(window)) {
+        ::DestroyWindow(window);
         return 1;
+    }
     ::EmptyClipboard();
     const int size = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
     HGLOBAL data = ::GlobalAlloc(GMEM_MOVEABLE, SIZE_T(size) * sizeof(wchar_t));
