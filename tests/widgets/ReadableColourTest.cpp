@@ -3,6 +3,8 @@
 #include <QPalette>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 QPalette paletteOf(const QColor &window, const QColor &windowText, const QColor &link)
@@ -40,6 +42,26 @@ private slots:
         QFETCH(QColor, b);
         QFETCH(double, ratio);
         QVERIFY2(qAbs(contrastRatio(a, b) - ratio) < 0.01, qPrintable(QString::number(contrastRatio(a, b))));
+    }
+
+    // Every level a channel can hold, against the sRGB curve worked out with the power function.
+    void luminanceFollowsTheSrgbCurveAtEveryLevel()
+    {
+        double worst = 0;
+        int worstLevel = 0;
+        for (int level = 0; level <= 0xffff; ++level) {
+            const auto grey = static_cast<quint16>(level);
+            const QColor colour = QColor::fromRgba64(grey, grey, grey);
+            const double channel = colour.redF();
+            const double expected = channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+            // A grey's luminance is its channel's, the weights adding up to 1.
+            const double error = qAbs(relativeLuminance(colour) - expected);
+            if (error > worst) {
+                worst = error;
+                worstLevel = level;
+            }
+        }
+        QVERIFY2(worst < 1e-14, qPrintable(QStringLiteral("%1 off at level %2").arg(worst).arg(worstLevel)));
     }
 
     void choosesTheFirstColourThatReads_data()
