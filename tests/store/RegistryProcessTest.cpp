@@ -251,7 +251,8 @@ TEST_F(RegistryProcessTest, KilledSavesLeaveNoCopiesBehind)
     }
     // What a killed save may have left, one that is certain to be there, and
     // files of other programs that only look alike.
-    const QStringList foreign{u"vostraline.reg.Ab12Cd"_s, u"vostraline.reg.save-zu-lang"_s, u"vostraline.reg.save-"_s};
+    const QStringList foreign{u"vostraline.reg.Ab12Cd"_s, u"vostraline.reg.save-zu-lang"_s, u"vostraline.reg.save-"_s,
+                              u"Vostraline.reg.save-Ab12Cd"_s, u"vostraline.reg.SAVE-Ab12Cd"_s};
     for (const QString &name : foreign + QStringList{u"vostraline.reg.save-Ab12Cd"_s}) {
         QFile file(dir() + u'/' + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

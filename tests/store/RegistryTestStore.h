@@ -56,6 +56,7 @@ protected:
     {
         QStringList names = QDir(dir()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
         names.removeAll(QStringLiteral("vostraline.reg.lock"));
+        names.sort(); // by code unit, as the expected lists are: QDir's order ignores case
         return names;
     }
 

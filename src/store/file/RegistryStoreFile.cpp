@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -43,11 +44,15 @@ constexpr int TempSuffixLength = 6;
 void removeLeftovers(const QString &target)
 {
     const QFileInfo info(target);
-    const QString pattern = info.fileName() + TempInfix + QString(TempSuffixLength, u'?');
-    const QDir dir(info.absolutePath());
-    for (const QString &entry :
-         dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        const QByteArray name = QFile::encodeName(dir.filePath(entry));
+    const QString prefix = info.fileName() + TempInfix;
+    // Names compared here, not by a name filter, which would compile a regular
+    // expression (PCRE2 and its JIT, 0.4 MB of memory) for this one listing.
+    QDirIterator entries(info.absolutePath(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    while (entries.hasNext()) {
+        const QByteArray name = QFile::encodeName(entries.next());
+        const QString entry = entries.fileName();
+        if (entry.size() != prefix.size() + TempSuffixLength || !entry.startsWith(prefix))
+            continue;
         struct stat status
         {
         };
