@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Instructions the window program executes from launch until it asks the X server to map
-# its window, beside the same count for the two floors of bench/startup.sh (a window with
-# a label and a push button; an empty one). Counted by callgrind, which stops the count
+# its window, beside the same count for the three floors of bench/startup.sh (a window with
+# a label and a push button; the program's texts in its faces; an empty one). Counted by callgrind, which stops the count
 # when xcb_map_window is first called; unlike times, the counts hold on a busy machine.
 #   bench/startup-instructions.sh           (BUILD_DIR=build-bench by default)
 #   PROFILE_DIR=dir bench/startup-instructions.sh   keeps the profiles there, for
@@ -16,7 +16,7 @@ mkdir -p "$profiles"
 export QT_HASH_SEED=0
 
 declare -A count
-for name in passwortgenerator text_window empty_window; do
+for name in passwortgenerator text_window faces_window empty_window; do
     # A first run without the count leaves the settings and the font cache, as after a first use.
     "$timer" "$build/bin/$name" >/dev/null 2>&1
     rm -f "$profiles/$name.out"*
@@ -28,8 +28,8 @@ for name in passwortgenerator text_window empty_window; do
     count[$name]=$(awk '/^summary:/ { print $2 }' "$profiles/$name.out.1")
 done
 
-printf '%-34s %16s %12s %12s\n' "" "instructions" "/ text floor" "/ empty floor"
-for name in passwortgenerator text_window empty_window; do
-    awk -v label="$name" -v n="${count[$name]}" -v t="${count[text_window]}" -v e="${count[empty_window]}" \
-        'BEGIN { printf "%-34s %16.0f %12.2f %12.2f\n", label, n, n / t, n / e }'
+printf '%-34s %16s %12s %13s %13s\n' "" "instructions" "/ text floor" "/ faces floor" "/ empty floor"
+for name in passwortgenerator text_window faces_window empty_window; do
+    awk -v label="$name" -v n="${count[$name]}" -v t="${count[text_window]}" -v f="${count[faces_window]}" \
+        -v e="${count[empty_window]}" 'BEGIN { printf "%-34s %16.0f %12.3f %13.3f %13.3f\n", label, n, n / t, n / f, n / e }'
 done

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The window program's start beside two floors that Qt sets, each a window of the same
+# The window program's start beside three floors that Qt sets, each a window of the same
 # outer size: bench/TextWindow.cpp with a label and a push button, which pays for fonts
-# like any window with text (the floor the goals refer to), and bench/EmptyWindow.cpp,
-# an empty one, for scale. For each: the time from launch until the window is mapped
+# like any window with text (the floor the goals refer to); for scale, bench/FacesWindow.cpp,
+# the program's texts in plain labels in the four faces it draws them with, and
+# bench/EmptyWindow.cpp, an empty one. For each: the time from launch until the window is mapped
 # under Xvfb, median of ten, with the CPU time used until then (steadier on a busy
 # machine), and the peak memory (maximum resident set, /usr/bin/time -v), median of three.
 #   bench/startup.sh            (BUILD_DIR=build-bench, RUNS=10 by default)
@@ -12,13 +13,13 @@ export LC_ALL=C.UTF-8 # decimal points for printf and awk
 runs=${RUNS:-10}
 
 source bench/startup-session.sh
-names=(program text empty)
+names=(program text faces empty)
 declare -A binary=([program]=$build/bin/passwortgenerator [text]=$build/bin/text_window
-                   [empty]=$build/bin/empty_window)
+                   [faces]=$build/bin/faces_window [empty]=$build/bin/empty_window)
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# Warm-up: libraries and fonts into the page cache for all three.
+# Warm-up: libraries and fonts into the page cache for all four.
 for name in "${names[@]}"; do
     "$timer" "${binary[$name]}" >/dev/null 2>&1
     : >"$work/$name.ms"
@@ -55,7 +56,9 @@ ratios() {
 row "" "launch to mapped" "CPU until mapped" "peak RSS"
 figures "passwortgenerator" program
 figures "text floor (label and button)" text
+figures "faces floor (its texts and faces)" faces
 figures "empty floor" empty
 ratios "ratio to the text floor" text
 row "  goal" "<= 1.10" "" "<= 1.10"
+ratios "ratio to the faces floor" faces
 ratios "ratio to the empty floor" empty
