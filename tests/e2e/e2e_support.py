@@ -100,13 +100,17 @@ def _adopted():
     """The ids of this process's children that it did not start itself: what its processes left behind."""
     started = {p.pid for p in _live}
     children = []
-    for stat in Path("/proc").glob("[0-9]*/stat"):
+    # Listed by name, read under the try: a process that ends during the scan makes
+    # Path.glob's own check of its folder fail (ESRCH), which glob does not pass over.
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
         try:
-            fields = stat.read_text().rsplit(")", 1)[1].split()
+            fields = Path("/proc", name, "stat").read_text().rsplit(")", 1)[1].split()
         except (OSError, IndexError):
             continue
-        if int(fields[1]) == os.getpid() and int(stat.parent.name) not in started:
-            children.append(int(stat.parent.name))
+        if int(fields[1]) == os.getpid() and int(name) not in started:
+            children.append(int(name))
     return children
 
 
