@@ -77,10 +77,15 @@ class NestedSession(XKeyboard, ProcessSession):
             raise
 
     def _output_window(self):
-        # the root's one named child (xdotool's search misses a window without a class)
+        # the root's one named child (xdotool's search misses a window without a class), once it
+        # is mapped: the focus given to a window not yet viewable fails (BadMatch)
         tree = self.run("xwininfo", "-root", "-children", check=False).stdout
         found = re.search(r"^\s+(0x[0-9a-f]+) \"", tree, re.M)
-        return int(found[1], 16) if found else None
+        if not found:
+            return None
+        window = int(found[1], 16)
+        info = self.run("xwininfo", "-id", str(window), check=False).stdout
+        return window if "Map State: IsViewable" in info else None
 
     def output_origin(self):
         """Where the compositor's window is on the X server's screen."""
