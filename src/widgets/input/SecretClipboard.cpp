@@ -82,21 +82,25 @@ void SecretClipboard::drop()
 
 void SecretClipboard::focusChanged(QWindow *window)
 {
-    // A Wayland compositor tells a client the clipboard's content just before
-    // it gives it the focus, and Qt reports the focus after that: changes seen
-    // from now on come after the first focus.
     if (window)
         m_focusSeen = true;
 }
 
 void SecretClipboard::clipboardChanged()
 {
-    if (!m_pending || m_puttingOwnCopy)
+    if (m_puttingOwnCopy)
         return;
-    // A compositor tells a client what stands on the clipboard whenever it
-    // gives it the focus (the first time before Qt reports the focus), so an
-    // empty clipboard is no one's copy.
-    if (onWayland() && (!m_focusSeen || clipboardIsEmpty()))
+    // A Wayland client hears of the clipboard first when it first gets the focus,
+    // what stands there, and then of every change. That first word is no one's
+    // new copy. Counted here, not by Qt's report of the focus: a change that
+    // came with the focus can reach the program before that report.
+    const bool firstWord = !m_clipboardHeard;
+    m_clipboardHeard = true;
+    if (!m_pending)
+        return;
+    // A compositor tells a client what stands on the clipboard whenever it gives
+    // it the focus, so an empty clipboard is no one's copy either.
+    if (onWayland() && (firstWord || clipboardIsEmpty()))
         return;
     // Another program's copy: it stays.
     drop();

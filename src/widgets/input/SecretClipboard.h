@@ -51,6 +51,7 @@ private:
     QString m_pendingText; // the copy that may not have taken
     bool m_pending = false;
     bool m_focusSeen = false; // a window of the program has had the focus
+    bool m_clipboardHeard = false; // the window system has told of the clipboard
     bool m_puttingOwnCopy = false; // inside a copy of our own
     bool m_queued = false; // the copy is to be made again once the press is handled
 };
