@@ -49,10 +49,11 @@ void removeLeftovers(const QString &target)
     // expression (PCRE2 and its JIT, 0.4 MB of memory) for this one listing.
     QDirIterator entries(info.absolutePath(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     while (entries.hasNext()) {
-        const QByteArray name = QFile::encodeName(entries.next());
+        const QString path = entries.next();
         const QString entry = entries.fileName();
         if (entry.size() != prefix.size() + TempSuffixLength || !entry.startsWith(prefix))
             continue;
+        const QByteArray name = QFile::encodeName(path);
         struct stat status
         {
         };
