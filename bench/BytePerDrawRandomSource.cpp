@@ -1,6 +1,6 @@
 #include "BytePerDrawRandomSource.h"
 
-#include "core/KernelByteSource.h"
+#include "random/KernelByteSource.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #include "BytePerDrawRandomSource.h"
 #include "core/Composition.h"
-#include "core/SystemRandomSource.h"
+#include "random/SystemRandomSource.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "BytePerDrawRandomSource.h"
-#include "core/KernelByteSource.h"
-#include "core/SystemRandomSource.h"
+#include "random/KernelByteSource.h"
+#include "random/SystemRandomSource.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "app/Tfmain.h"
 #include "core/Composition.h"
-#include "core/SystemRandomSource.h"
+#include "random/SystemRandomSource.h"
 #include "widgets/input/SpinButton.h"
 
 #include <QApplication>

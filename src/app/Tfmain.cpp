@@ -4,7 +4,7 @@
 #include "core/CharacterSets.h"
 #include "core/Composition.h"
 #include "core/Strength.h"
-#include "core/SystemRandomSource.h"
+#include "random/SystemRandomSource.h"
 #include "secrets/SecretText.h"
 #include "settings/Settings.h"
 #include "settings/StoredSettings.h"

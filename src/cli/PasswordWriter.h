@@ -2,7 +2,7 @@
 
 #include "core/PasswordRecipe.h"
 #include "core/RandomSource.h"
-#include "core/SystemRandomSource.h"
+#include "random/SystemRandomSource.h"
 
 #include <cstdint>
 #include <string>

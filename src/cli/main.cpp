@@ -3,8 +3,8 @@
 #include "cli/PasswordWriter.h"
 #include "cli/StandardStreams.h"
 #include "core/GermanSystemError.h"
-#include "core/RandomUnavailable.h"
-#include "core/SystemRandomSource.h"
+#include "random/RandomUnavailable.h"
+#include "random/SystemRandomSource.h"
 #include "secrets/CoreDumps.h"
 #include "settings/StoredSettings.h"
 

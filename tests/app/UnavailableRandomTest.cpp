@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 
-#include "core/FailingByteSource.h"
+#include "random/FailingByteSource.h"
 
 #include <cerrno>
 

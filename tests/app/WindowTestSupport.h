@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Tfmain.h"
-#include "core/SystemRandomSource.h"
+#include "random/SystemRandomSource.h"
 #include "store/Registry.h"
 #include "store/RegistryError.h"
 #include "widgets/input/SpinButton.h"

@@ -3,7 +3,7 @@
 #include "PasswordPattern.h"
 #include "ScriptedRandomSource.h"
 #include "core/Composition.h"
-#include "core/SystemRandomSource.h"
+#include "random/SystemRandomSource.h"
 #include "settings/Settings.h"
 
 #include <QFile>

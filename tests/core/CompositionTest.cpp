@@ -1,8 +1,8 @@
 #include "core/Composition.h"
-#include "ScriptedByteSource.h"
 #include "ScriptedRandomSource.h"
 #include "core/CharacterSets.h"
-#include "core/SystemRandomSource.h"
+#include "random/ScriptedByteSource.h"
+#include "random/SystemRandomSource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/KernelByteSource.h"
+#include "random/KernelByteSource.h"
 
 #include <windows.h>
 

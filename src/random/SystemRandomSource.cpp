@@ -1,7 +1,7 @@
-#include "core/SystemRandomSource.h"
+#include "random/SystemRandomSource.h"
 
-#include "core/BatchedDraws.h"
-#include "core/RandomUnavailable.h"
+#include "random/BatchedDraws.h"
+#include "random/RandomUnavailable.h"
 #include "secrets/WipeMemory.h"
 
 #include <algorithm>

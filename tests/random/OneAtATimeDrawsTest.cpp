@@ -1,4 +1,4 @@
-#include "core/OneAtATimeDraws.h"
+#include "random/OneAtATimeDraws.h"
 
 #include <gtest/gtest.h>
 

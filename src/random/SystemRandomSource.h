@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/BatchedDraws.h"
-#include "core/ByteSource.h"
-#include "core/KernelByteSource.h"
-#include "core/OneAtATimeDraws.h"
 #include "core/RandomSource.h"
+#include "random/BatchedDraws.h"
+#include "random/ByteSource.h"
+#include "random/KernelByteSource.h"
+#include "random/OneAtATimeDraws.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "core/RandomUnavailable.h"
+#include "random/RandomUnavailable.h"
 
 #include "core/GermanSystemError.h"
 

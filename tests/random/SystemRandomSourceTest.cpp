@@ -1,8 +1,8 @@
-#include "core/SystemRandomSource.h"
+#include "random/SystemRandomSource.h"
 #include "FailingByteSource.h"
 #include "ScriptedByteSource.h"
-#include "core/KernelByteSource.h"
-#include "core/RandomUnavailable.h"
+#include "random/KernelByteSource.h"
+#include "random/RandomUnavailable.h"
 
 #include <gtest/gtest.h>
 

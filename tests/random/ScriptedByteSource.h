@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ByteSource.h"
+#include "random/ByteSource.h"
 
 #include <cstdint>
 #include <span>

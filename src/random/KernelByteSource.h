@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ByteSource.h"
+#include "random/ByteSource.h"
 
 // The kernel's CSPRNG (getrandom; on Windows BCryptGenRandom). It keeps no state, so one object serves everyone.
 class KernelByteSource final : public ByteSource

@@ -1,4 +1,4 @@
-#include "core/BatchedDraws.h"
+#include "random/BatchedDraws.h"
 
 #include <gtest/gtest.h>
 
