@@ -1,5 +1,5 @@
 #include "widgets/input/SpinButton.h"
-#include "BoundPair.h"
+#include "widgets/input/BoundPair.h"
 
 #include <QLineEdit>
 #include <QLocale>

@@ -1,5 +1,5 @@
 #include "widgets/access/FieldAccessible.h"
-#include "BoundPair.h"
+#include "widgets/input/BoundPair.h"
 
 #include <QAccessible>
 #include <QLineEdit>
