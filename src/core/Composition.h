@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CharacterSets.h"
 #include "core/PasswordRecipe.h"
+#include "core/PasswordRule.h"
 #include "core/RandomSource.h"
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <span>
 #include <string>
-#include <string_view>
 
 // The composition of one password, a template over its random source so that the
 // caller chooses how the draws are reached: RandomSource for any source (the window,
@@ -26,27 +25,6 @@ inline constexpr int mostDigits = 16;
 
 namespace CompositionDetail {
 
-// One draw more than the set has: a draw of 0 doubles up a fixed character,
-// counted from 1 ("e", the 2nd vowel; "j", the 7th consonant). The table holds
-// the character for each draw, so a letter costs no branch.
-template <std::size_t size>
-constexpr std::array<char, size + 1> byDraw(std::string_view set, std::size_t zeroGives)
-{
-    std::array<char, size + 1> table{};
-    table[0] = set[zeroGives - 1];
-    for (std::size_t i = 0; i < size; ++i)
-        table[i + 1] = set[i];
-    return table;
-}
-
-inline constexpr auto vowelByDraw = byDraw<Vokale.size()>(Vokale, 2);
-inline constexpr auto consonantByDraw = byDraw<Konsonanten.size()>(Konsonanten, 7);
-
-inline char toAsciiUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 [[noreturn]] void refuseBeyondBounds(const PasswordRecipe &recipe);
 
 inline void checkBounds(const PasswordRecipe &recipe)
@@ -59,31 +37,25 @@ inline void checkBounds(const PasswordRecipe &recipe)
 // At most longestLength draws: length draws, or with no letters the digits and the special character.
 inline constexpr std::size_t mostDraws = CompositionBounds::longestLength;
 
-// The letters' bounds, vowel and consonant in turn from the first letter on.
-constexpr std::array<int, CompositionBounds::longestLength> alternatingLetterBounds()
+// The letters' bounds, from the first letter on.
+constexpr std::array<int, CompositionBounds::longestLength> allLetterBounds()
 {
     std::array<int, CompositionBounds::longestLength> bounds{};
     for (std::size_t i = 0; i < bounds.size(); ++i)
-        bounds[i] = int(i % 2 == 0 ? vowelByDraw.size() : consonantByDraw.size());
+        bounds[i] = PasswordRule::letterAt(i).bound();
     return bounds;
 }
-inline constexpr auto letterBounds = alternatingLetterBounds();
-
-// With no room left for letters there are none.
-inline std::size_t letterCount(const PasswordRecipe &recipe)
-{
-    return static_cast<std::size_t>(std::max(recipe.length - (recipe.special ? 1 : 0) - recipe.digits, 0));
-}
+inline constexpr auto letterBounds = allLetterBounds();
 
 // The bound of each of a password's draws, in the order they are made: every
 // letter, every digit, then the special character. Returns how many there are.
 inline std::size_t passwordBounds(const PasswordRecipe &recipe, int *bounds)
 {
-    const std::size_t letters = letterCount(recipe);
+    const auto letters = static_cast<std::size_t>(PasswordRule::letterCount(recipe));
     int *end = std::copy_n(letterBounds.begin(), letters, bounds);
-    end = std::fill_n(end, recipe.digits, 9); // never a 9
+    end = std::fill_n(end, recipe.digits, PasswordRule::digit.bound());
     if (recipe.special)
-        *end++ = int(Sonderliste.size());
+        *end++ = PasswordRule::special.bound();
     return std::size_t(end - bounds);
 }
 
@@ -91,24 +63,24 @@ inline std::size_t passwordBounds(const PasswordRecipe &recipe, int *bounds)
 // then the special character, the digit block in front of them or behind.
 inline char *writeDrawn(char *text, const PasswordRecipe &recipe, const int *drawn)
 {
-    const std::size_t letters = letterCount(recipe);
+    const auto letters = static_cast<std::size_t>(PasswordRule::letterCount(recipe));
     const auto digitCount = static_cast<std::size_t>(recipe.digits);
     const std::size_t count = letters + digitCount + (recipe.special ? 1 : 0);
     char *const letterPart = text + (recipe.digitsFirst ? digitCount : 0);
     char *const digitPart = text + (recipe.digitsFirst ? 0 : count - digitCount);
-    for (std::size_t i = 0; i + 1 < letters; i += 2) {
-        letterPart[i] = vowelByDraw[std::size_t(drawn[i])];
-        letterPart[i + 1] = consonantByDraw[std::size_t(drawn[i + 1])];
+    // Round the letter cycle, so that each of its draws is known where it is used.
+    constexpr auto &cycle = PasswordRule::letterCycle;
+    for (std::size_t i = 0; i < letters; i += cycle.size()) {
+        for (std::size_t k = 0; k < cycle.size() && i + k < letters; ++k)
+            letterPart[i + k] = cycle[k].byDraw[std::size_t(drawn[i + k])];
     }
-    if (letters % 2 == 1)
-        letterPart[letters - 1] = vowelByDraw[std::size_t(drawn[letters - 1])];
     for (std::size_t i = 0; i < digitCount; ++i)
-        digitPart[i] = static_cast<char>('0' + drawn[letters + i]);
+        digitPart[i] = PasswordRule::digit.byDraw[std::size_t(drawn[letters + i])];
     if (recipe.special)
-        letterPart[letters] = Sonderliste[static_cast<std::size_t>(drawn[count - 1])];
-    // With no letters the special character, if any, comes first and is no letter.
-    if (recipe.capital && count > digitCount)
-        letterPart[0] = toAsciiUpper(letterPart[0]);
+        letterPart[letters] = PasswordRule::special.byDraw[std::size_t(drawn[count - 1])];
+    // With no letters the special character, if any, stands first and stays as it is.
+    if (recipe.capital && letters > 0)
+        letterPart[0] = PasswordRule::capital.byDraw[std::size_t(drawn[0])];
     return text + count;
 }
 

@@ -1,23 +1,29 @@
 #include "core/Strength.h"
 
-#include "core/CharacterSets.h"
+#include "core/PasswordRule.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
-// A draw over n values where one character takes two of them (a draw of 0
-// doubles "e" or "j"): n - 2 characters at 1/n and one at 2/n.
-double doubledDrawBits(double n)
+// The Shannon entropy of one draw, each character at the share of the draws that give it.
+double drawBits(const CharacterDraw &draw)
 {
-    return std::log2(n) - 2.0 / n;
+    const std::string_view byDraw = draw.byDraw;
+    double bits = 0;
+    for (std::size_t i = 0; i < byDraw.size(); ++i) {
+        if (byDraw.find(byDraw[i]) != i)
+            continue; // counted where it first stands
+        const double chance = double(std::count(byDraw.begin(), byDraw.end(), byDraw[i])) / double(byDraw.size());
+        bits -= chance * std::log2(chance);
+    }
+    return bits;
 }
 
-const double vowelBits = doubledDrawBits(static_cast<double>(Vokale.size() + 1));
-const double consonantBits = doubledDrawBits(static_cast<double>(Konsonanten.size() + 1));
-const double digitBits = std::log2(9.0); // 0 to 8, never a 9
-const double specialBits = std::log2(static_cast<double>(Sonderliste.size()));
+const double digitBits = drawBits(PasswordRule::digit);
+const double specialBits = drawBits(PasswordRule::special);
 
 } // namespace
 
@@ -25,9 +31,8 @@ double passwordEntropyBits(const PasswordRecipe &recipe)
 {
     const int special = recipe.special ? 1 : 0;
     const int digits = std::max(0, recipe.digits);
-    const int letters = std::max(0, recipe.length - special - digits);
-    // The letters alternate, starting with a vowel.
-    const int vowels = (letters + 1) / 2;
-    const int consonants = letters / 2;
-    return vowels * vowelBits + consonants * consonantBits + digits * digitBits + special * specialBits;
+    double bits = digits * digitBits + special * specialBits;
+    for (int i = 0; i < PasswordRule::letterCount(recipe); ++i)
+        bits += drawBits(PasswordRule::letterAt(std::size_t(i)));
+    return bits;
 }

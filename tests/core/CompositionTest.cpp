@@ -1,6 +1,5 @@
 #include "core/Composition.h"
 #include "ScriptedRandomSource.h"
-#include "core/CharacterSets.h"
 #include "random/ScriptedByteSource.h"
 #include "random/SystemRandomSource.h"
 
@@ -13,6 +12,11 @@
 #include <vector>
 
 namespace {
+
+// The character sets as the tests know them, apart from the code's own.
+constexpr std::string_view vowels = "aeiou";
+constexpr std::string_view consonants = "bcdfghjklmnpqrstvwxyz";
+constexpr std::string_view specials = "!#*_%&$";
 
 struct ScriptedCase
 {
@@ -94,6 +98,56 @@ INSTANTIATE_TEST_SUITE_P(
                      "0123456780123456i"}),
     [](const testing::TestParamInfo<ScriptedCase> &info) { return std::string(info.param.name); });
 
+// Every number each kind of draw can give, at a place of its kind, against the
+// character the rule makes of it ("if r is 0, r becomes 2", counted from 1).
+TEST(Composition, EveryDrawGivesItsCharacter)
+{
+    struct Sweep
+    {
+        const char *kind;
+        PasswordRecipe recipe; // length, digits, special, capital, digitsFirst
+        std::size_t draw; // which draw is swept, the others draw 1
+        std::size_t place; // where its character lands
+        int bound;
+        char (*expected)(int r);
+    };
+    const auto vowel = [](int r) { return vowels[std::size_t(r == 0 ? 2 : r) - 1]; };
+    const auto consonant = [](int r) { return consonants[std::size_t(r == 0 ? 7 : r) - 1]; };
+    const Sweep sweeps[] = {
+        {"first vowel", {3, 0, false, false, false}, 0, 0, 6, vowel},
+        {"first consonant", {3, 0, false, false, false}, 1, 1, 22, consonant},
+        {"third letter, a vowel", {3, 0, false, false, false}, 2, 2, 6, vowel},
+        {"twentieth letter, a consonant", {20, 0, false, false, false}, 19, 19, 22, consonant},
+        {"capital first vowel",
+         {3, 0, false, true, false},
+         0,
+         0,
+         6,
+         [](int r) { return char(vowels[std::size_t(r == 0 ? 2 : r) - 1] - 'a' + 'A'); }},
+        {"capital leaves the second letter", {3, 0, false, true, false}, 1, 1, 22, consonant},
+        {"digit", {4, 1, false, false, false}, 3, 3, 9, [](int r) { return char('0' + r); }},
+        {"digit in front", {4, 1, false, false, true}, 3, 0, 9, [](int r) { return char('0' + r); }},
+        {"special character", {4, 0, true, false, false}, 3, 3, 7, [](int r) { return specials[std::size_t(r)]; }},
+        {"special character, no letters",
+         {3, 3, true, true, false},
+         3,
+         0,
+         7,
+         [](int r) { return specials[std::size_t(r)]; }},
+    };
+    for (const Sweep &s : sweeps) {
+        for (int r = 0; r < s.bound; ++r) {
+            std::vector<int> script(64, 1);
+            script[s.draw] = r;
+            ScriptedRandomSource random(script);
+            const std::string password = composePassword(s.recipe, random);
+            ASSERT_GT(random.bounds.size(), s.draw) << s.kind;
+            EXPECT_EQ(random.bounds[s.draw], s.bound) << s.kind;
+            EXPECT_EQ(password.at(s.place), s.expected(r)) << s.kind << ", draw " << r << ": " << password;
+        }
+    }
+}
+
 TEST(Composition, AppendKeepsWhatIsThere)
 {
     ScriptedRandomSource random({1, 1, 1, 4, 5});
@@ -174,11 +228,11 @@ TEST(Composition, ShapeHoldsForEverySetting)
                         ASSERT_TRUE(c >= 'A' && c <= 'Z') << pw;
                         c = static_cast<char>(c - 'A' + 'a');
                     }
-                    const std::string_view set = i % 2 == 0 ? Vokale : Konsonanten;
+                    const std::string_view set = i % 2 == 0 ? vowels : consonants;
                     ASSERT_NE(set.find(c), std::string_view::npos) << pw;
                 }
                 if (s.special) {
-                    ASSERT_NE(Sonderliste.find(letterPart.back()), std::string_view::npos) << pw;
+                    ASSERT_NE(specials.find(letterPart.back()), std::string_view::npos) << pw;
                 }
             }
         }
@@ -189,30 +243,30 @@ TEST(Composition, ShapeHoldsForEverySetting)
 TEST(Composition, CharacterChancesFollowTheDraws)
 {
     SystemRandomSource random;
-    std::map<char, int> vowels, consonants, digits;
+    std::map<char, int> vowelCounts, consonantCounts, digitCounts;
     const int passwords = 100000;
     for (int i = 0; i < passwords; ++i) {
         const std::string pw = composePassword({17, 5, false, false, false}, random);
         for (int p = 0; p < 12; ++p)
-            (p % 2 == 0 ? vowels : consonants)[pw[static_cast<std::size_t>(p)]]++;
+            (p % 2 == 0 ? vowelCounts : consonantCounts)[pw[static_cast<std::size_t>(p)]]++;
         for (int p = 12; p < 17; ++p)
-            digits[pw[static_cast<std::size_t>(p)]]++;
+            digitCounts[pw[static_cast<std::size_t>(p)]]++;
     }
     // Chance < 1e-13: Bernstein, 2exp(-N b^2/(2p(1-p) + 2b/3)) per character, at most 2e-14 ("j"), summed over 35.
     const double vowelDraws = passwords * 6.0;
-    for (char c : Vokale) {
-        const double share = vowels[c] / vowelDraws;
+    for (char c : vowels) {
+        const double share = vowelCounts[c] / vowelDraws;
         EXPECT_NEAR(share, c == 'e' ? 2.0 / 6 : 1.0 / 6, 0.005) << c;
     }
     const double consonantDraws = passwords * 6.0;
-    for (char c : Konsonanten) {
-        const double share = consonants[c] / consonantDraws;
+    for (char c : consonants) {
+        const double share = consonantCounts[c] / consonantDraws;
         EXPECT_NEAR(share, c == 'j' ? 2.0 / 22 : 1.0 / 22, 0.003) << c;
     }
     const double digitDraws = passwords * 5.0;
-    EXPECT_EQ(digits.count('9'), 0u);
+    EXPECT_EQ(digitCounts.count('9'), 0u);
     for (char c = '0'; c <= '8'; ++c)
-        EXPECT_NEAR(digits[c] / digitDraws, 1.0 / 9, 0.004) << c;
+        EXPECT_NEAR(digitCounts[c] / digitDraws, 1.0 / 9, 0.004) << c;
 }
 
 // Several passwords at once draw what one after the other would, in the same order.
@@ -241,7 +295,7 @@ TEST(Composition, LinesDrawAsOnePasswordAfterTheOther)
 TEST(Composition, LinesKeepTheCharacterChances)
 {
     SystemRandomSource random;
-    std::map<char, int> vowels, consonants, digits;
+    std::map<char, int> vowelCounts, consonantCounts, digitCounts;
     const int passwords = 100000;
     char room[passwordsAtOnce * lineRoom];
     const PasswordLines<SystemRandomSource> recipe({17, 5, false, false, false});
@@ -250,20 +304,20 @@ TEST(Composition, LinesKeepTheCharacterChances)
         ASSERT_EQ(lines.size(), std::size_t(18 * passwordsAtOnce));
         for (std::size_t line = 0; line < lines.size(); line += 18) {
             for (std::size_t p = 0; p < 12; ++p)
-                (p % 2 == 0 ? vowels : consonants)[lines[line + p]]++;
+                (p % 2 == 0 ? vowelCounts : consonantCounts)[lines[line + p]]++;
             for (std::size_t p = 12; p < 17; ++p)
-                digits[lines[line + p]]++;
+                digitCounts[lines[line + p]]++;
             ASSERT_EQ(lines[line + 17], '\n');
         }
     }
     // Chance < 1e-13: Bernstein, 2exp(-N b^2/(2p(1-p) + 2b/3)) per character, at most 2e-14 ("j"), summed over 35.
-    for (char c : Vokale)
-        EXPECT_NEAR(vowels[c] / (passwords * 6.0), c == 'e' ? 2.0 / 6 : 1.0 / 6, 0.005) << c;
-    for (char c : Konsonanten)
-        EXPECT_NEAR(consonants[c] / (passwords * 6.0), c == 'j' ? 2.0 / 22 : 1.0 / 22, 0.003) << c;
-    EXPECT_EQ(digits.count('9'), 0u);
+    for (char c : vowels)
+        EXPECT_NEAR(vowelCounts[c] / (passwords * 6.0), c == 'e' ? 2.0 / 6 : 1.0 / 6, 0.005) << c;
+    for (char c : consonants)
+        EXPECT_NEAR(consonantCounts[c] / (passwords * 6.0), c == 'j' ? 2.0 / 22 : 1.0 / 22, 0.003) << c;
+    EXPECT_EQ(digitCounts.count('9'), 0u);
     for (char c = '0'; c <= '8'; ++c)
-        EXPECT_NEAR(digits[c] / (passwords * 5.0), 1.0 / 9, 0.004) << c;
+        EXPECT_NEAR(digitCounts[c] / (passwords * 5.0), 1.0 / 9, 0.004) << c;
 }
 
 } // namespace
