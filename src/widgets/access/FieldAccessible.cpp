@@ -1,7 +1,5 @@
 #include "widgets/access/FieldAccessible.h"
 
-#include "widgets/input/SpinButton.h"
-
 #include <QFontMetrics>
 #include <QLineEdit>
 
@@ -188,9 +186,14 @@ void FieldAccessible::replaceText(int startOffset, int endOffset, const QString 
     field()->setText(field()->text().replace(startOffset, endOffset - startOffset, text));
 }
 
-SpinFieldAccessible::SpinFieldAccessible(QLineEdit *field, SpinButton *spin)
-    : FieldAccessible(field, QAccessible::SpinBox), m_spin(spin)
+SpinFieldAccessible::SpinFieldAccessible(QLineEdit *field, QObject *spin, SpinValue *value)
+    : FieldAccessible(field, QAccessible::SpinBox), m_spin(spin), m_value(value)
 {}
+
+SpinValue *SpinFieldAccessible::spinValue() const
+{
+    return m_spin ? m_value : nullptr;
+}
 
 void *SpinFieldAccessible::interface_cast(QAccessible::InterfaceType type)
 {
@@ -201,24 +204,27 @@ void *SpinFieldAccessible::interface_cast(QAccessible::InterfaceType type)
 
 QVariant SpinFieldAccessible::currentValue() const
 {
-    return m_spin ? QVariant(int(m_spin->position())) : QVariant();
+    const SpinValue *value = spinValue();
+    return value ? QVariant(value->currentValue()) : QVariant();
 }
 
 // Within the range first: the spin button would read a larger number by its low 16 bits.
 void SpinFieldAccessible::setCurrentValue(const QVariant &value)
 {
-    if (m_spin)
-        m_spin->setPosition(qBound(m_spin->minimum(), value.toInt(), m_spin->maximum()));
+    if (SpinValue *spin = spinValue())
+        spin->setCurrentValue(qBound(spin->minimumValue(), value.toInt(), spin->maximumValue()));
 }
 
 QVariant SpinFieldAccessible::maximumValue() const
 {
-    return m_spin ? QVariant(m_spin->maximum()) : QVariant();
+    const SpinValue *value = spinValue();
+    return value ? QVariant(value->maximumValue()) : QVariant();
 }
 
 QVariant SpinFieldAccessible::minimumValue() const
 {
-    return m_spin ? QVariant(m_spin->minimum()) : QVariant();
+    const SpinValue *value = spinValue();
+    return value ? QVariant(value->minimumValue()) : QVariant();
 }
 
 QVariant SpinFieldAccessible::minimumStepSize() const
@@ -244,7 +250,7 @@ void describeField(QLineEdit *field)
     replaceDescription(new FieldAccessible(field));
 }
 
-void describeSpinField(QLineEdit *field, SpinButton *spin)
+void describeSpinField(QLineEdit *field, QObject *spin, SpinValue *value)
 {
-    replaceDescription(new SpinFieldAccessible(field, spin));
+    replaceDescription(new SpinFieldAccessible(field, spin, value));
 }

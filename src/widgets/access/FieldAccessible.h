@@ -1,10 +1,11 @@
 #pragma once
 
+#include "widgets/access/SpinValue.h"
+
 #include <QAccessibleWidget>
 #include <QPointer>
 
 class QLineEdit;
-class SpinButton;
 
 // What assistive technology reads of a single-line entry field.
 //
@@ -64,7 +65,8 @@ private:
 class SpinFieldAccessible : public FieldAccessible, public QAccessibleValueInterface
 {
 public:
-    SpinFieldAccessible(QLineEdit *field, SpinButton *spin);
+    // spin: the object that value belongs to, which may end before the field.
+    SpinFieldAccessible(QLineEdit *field, QObject *spin, SpinValue *value);
 
     void *interface_cast(QAccessible::InterfaceType type) override;
 
@@ -76,11 +78,14 @@ public:
     QVariant minimumStepSize() const override;
 
 private:
-    QPointer<SpinButton> m_spin; // the field may outlive it while the window is torn down
+    SpinValue *spinValue() const;
+
+    QPointer<QObject> m_spin; // the field may outlive it while the window is torn down
+    SpinValue *m_value;
 };
 
 // Puts the description in the place of Qt's own for the field it describes,
 // for the field's lifetime. Qt asks its own factory for its widgets before
 // any factory a program installs, so an installed factory never sees a QLineEdit.
 void describeField(QLineEdit *field);
-void describeSpinField(QLineEdit *field, SpinButton *spin);
+void describeSpinField(QLineEdit *field, QObject *spin, SpinValue *value);

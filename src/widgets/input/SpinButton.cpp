@@ -77,7 +77,7 @@ void SpinButton::setBuddy(QLineEdit *field)
     // handler of its change signal reads the new position.
     m_fieldConnection = connect(m_field, &QLineEdit::textChanged, this, &SpinButton::followField);
     // A spin button to assistive technology, whose value is the position.
-    describeSpinField(m_field, this);
+    describeSpinField(m_field, this, this);
 }
 
 void SpinButton::setArrowNames(const QString &up, const QString &down)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/access/SpinValue.h"
+
 #include <QWidget>
 
 #include <initializer_list>
@@ -14,8 +16,9 @@ class QToolButton;
 // Until the window is first shown, a position that is set is only recorded;
 // realize() then writes it into the field. From then on setting a position
 // writes the field at once, and the field's change signal runs before the
-// setter returns.
-class SpinButton : public QWidget
+// setter returns. To assistive technology the field is a spin button with the
+// position as its value.
+class SpinButton : public QWidget, private SpinValue
 {
     Q_OBJECT
 
@@ -59,6 +62,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // SpinValue
+    int currentValue() const override { return m_position; }
+    int minimumValue() const override { return m_minimum; }
+    int maximumValue() const override { return m_maximum; }
+    void setCurrentValue(int value) override { setPosition(value); }
+
     void followField(const QString &text);
     void fitFieldToRange();
     int roomOnTheRight() const;

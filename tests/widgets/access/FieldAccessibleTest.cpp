@@ -105,6 +105,21 @@ private slots:
         QCOMPARE(pair.field->text(), QString::number(expected));
     }
 
+    // While the window is torn down a screen reader may still ask the field,
+    // whose spin button has gone: no value then, and nothing to set.
+    void fieldOutlivingItsSpinButtonHasNoValue()
+    {
+        BoundPair pair(3, 20, 8);
+        pair.spin->realize();
+        QAccessibleValueInterface *value = describedAs(pair.field)->valueInterface();
+        delete pair.spin;
+        QVERIFY(!value->currentValue().isValid());
+        QVERIFY(!value->minimumValue().isValid());
+        QVERIFY(!value->maximumValue().isValid());
+        value->setCurrentValue(12);
+        QCOMPARE(pair.field->text(), QStringLiteral("8"));
+    }
+
     // A screen reader joins the attribute runs into the text it speaks; a run
     // that does not hold its own offset cut the last letter off the password.
     void everyAttributeRunHoldsItsOffset_data()
