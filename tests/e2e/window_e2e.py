@@ -342,6 +342,11 @@ class WindowFrame(WindowTestCase):
                         s.type(k) if k.isdigit() else s.key(k)
                     s.wait_outer_size(window, size)
                     self.assertEqual(s.outer_geometry(window)[:2], corner, "the top-left corner stays")
+            # A frame the window manager changes and tells in the property alone, with no
+            # move or resize of its own: the client area gives way to it.
+            s.run("xprop", "-id", str(window), "-f", "_NET_FRAME_EXTENTS", "32c", "-set", "_NET_FRAME_EXTENTS",
+                  "10, 10, 40, 10")
+            s.wait_outer_size(window, steps[-1][1])
             self.close(s, window, program)
 
 

@@ -5,6 +5,7 @@
 #include "widgets/window/ClientAreaLayout.h"
 #include "widgets/window/ErrorReport.h"
 #include "widgets/window/ExpectedFrame.h"
+#include "widgets/window/FrameChangeNotice.h"
 #include "widgets/window/MeasuredFrame.h"
 
 #include <QAccessible>
@@ -260,10 +261,7 @@ void Form::changeEvent(QEvent *event)
 
 bool Form::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
 {
-    // The window manager tells the frame it draws in a property of the window
-    // (_NET_FRAME_EXTENTS), and no Qt event follows a change of it.
-    constexpr quint8 xcbPropertyNotify = 28;
-    if (eventType == "xcb_generic_event_t" && (static_cast<const quint8 *>(message)[0] & 0x7f) == xcbPropertyNotify)
+    if (isFrameChangeNotice(eventType, message))
         QTimer::singleShot(0, this, &Form::followFrame);
     return QWidget::nativeEvent(eventType, message, result);
 }
