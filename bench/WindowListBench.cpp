@@ -91,19 +91,6 @@ void BM_ListAppendLineByLine(benchmark::State &state)
 }
 BENCHMARK(BM_ListAppendLineByLine)->Unit(benchmark::kMillisecond);
 
-// What each password of a run costs the window before composing: its length and
-// digits read back from the spin buttons' fields.
-void BM_ReadLengthAndDigits(benchmark::State &state)
-{
-    const SpinButton *length = window->findChild<SpinButton *>(QStringLiteral("laenge"));
-    const SpinButton *digits = window->findChild<SpinButton *>(QStringLiteral("zahlen"));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(length->position());
-        benchmark::DoNotOptimize(digits->position());
-    }
-}
-BENCHMARK(BM_ReadLengthAndDigits);
-
 // Prints as usual, then each list fill against the floor (CPU time; medians when repeated).
 class RatioReporter : public benchmark::ConsoleReporter
 {
