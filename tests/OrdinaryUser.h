@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QProcess>
-#include <QString>
-#include <QStringList>
+#include "ChildProcess.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <grp.h>
 #include <pwd.h>
@@ -42,31 +39,24 @@ inline bool become()
     return true;
 }
 
-// For a test program's main(), before Qt starts: becomes nobody when the
+// For a test program's main(), before anything else: becomes nobody when the
 // program was started by runThisProgram().
 inline bool becomeIfAsked()
 {
-    return !qEnvironmentVariableIsSet(Variable) || become();
+    return !std::getenv(Variable) || become();
 }
 
 // Runs this test program again with `arguments` (say, one case of it) as an
-// ordinary user, and waits at most a minute. The new process gives up root in
-// its main(), before it touches a file; so nobody needs to reach the program.
-// Returns whether the run passed; `output` gets what it printed.
-inline bool runThisProgram(const QStringList &arguments, QByteArray *output)
+// ordinary user. The new process gives up root in its main(), before it
+// touches a file; so nobody needs to reach the program. Returns whether the
+// run passed; `output` gets what it printed.
+inline bool runThisProgram(const std::vector<std::string> &arguments, std::string *output)
 {
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(Variable), QStringLiteral("1"));
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(), arguments);
-    const bool finished = run.waitForStarted(10000) && run.waitForFinished(60000);
-    if (!finished)
-        run.kill();
-    run.waitForFinished(10000);
-    *output = run.readAll();
-    return finished && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    std::vector<std::string> command{std::filesystem::read_symlink("/proc/self/exe").string()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const ChildRun run = runChild(command, {std::string(Variable) + "=1"});
+    *output = run.output + run.errors;
+    return run.exitCode == 0;
 }
 
 // Runs `body` in a forked child that has handed `tree` (the case's scratch
@@ -75,13 +65,15 @@ inline bool runThisProgram(const QStringList &arguments, QByteArray *output)
 // returns whether they all held. Only for a program that runs one thread:
 // a fork keeps only the calling thread, and a lock another thread held stays
 // locked in the child for good.
-inline bool run(const QString &tree, const std::function<bool()> &body)
+inline bool run(const std::string &tree, const std::function<bool()> &body)
 {
+    namespace fs = std::filesystem;
     if (::geteuid() != 0) {
         body();
         return true; // the checks have reported for themselves
     }
-    if (QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() != 1) {
+    std::error_code error;
+    if (std::distance(fs::directory_iterator("/proc/self/task", error), fs::directory_iterator()) != 1) {
         std::fprintf(stderr, "more than one thread runs: no fork; run the case with runThisProgram()\n");
         return false;
     }
@@ -89,15 +81,11 @@ inline bool run(const QString &tree, const std::function<bool()> &body)
     const group *nogroup = ::getgrnam("nogroup");
     if (!nobody || !nogroup)
         return false;
-    bool handedOver = ::lchown(QFile::encodeName(tree).constData(), nobody->pw_uid, nogroup->gr_gid) == 0;
-    QDirIterator entries(tree, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                         QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QByteArray entry = QFile::encodeName(entries.next());
-        handedOver = ::lchown(entry.constData(), nobody->pw_uid, nogroup->gr_gid) == 0 && handedOver;
-    }
-    if (!handedOver) {
-        std::fprintf(stderr, "could not hand %s over to nobody\n", qPrintable(tree));
+    bool handedOver = ::lchown(tree.c_str(), nobody->pw_uid, nogroup->gr_gid) == 0;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(tree, error))
+        handedOver = ::lchown(entry.path().c_str(), nobody->pw_uid, nogroup->gr_gid) == 0 && handedOver;
+    if (!handedOver || error) {
+        std::fprintf(stderr, "could not hand %s over to nobody\n", tree.c_str());
         return false;
     }
 
@@ -108,8 +96,8 @@ inline bool run(const QString &tree, const std::function<bool()> &body)
     if (child == 0) {
         if (!become())
             ::_exit(3);
-        if (::access(QFile::encodeName(tree).constData(), R_OK | W_OK | X_OK) != 0) {
-            std::fprintf(stderr, "nobody cannot reach %s\n", qPrintable(tree));
+        if (::access(tree.c_str(), R_OK | W_OK | X_OK) != 0) {
+            std::fprintf(stderr, "nobody cannot reach %s\n", tree.c_str());
             ::_exit(4);
         }
         const bool passed = body();

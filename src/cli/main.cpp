@@ -71,8 +71,8 @@ int main(int argc, char *argv[])
     };
     const CommandLineResult command = parseCommandLine(QCoreApplication::arguments(), defaults);
     // The help only shows the values; a run (or a refusal) says why they are not the stored ones.
-    if (command.action != CommandLineResult::Action::ShowHelp && stored && !stored->warning.isEmpty())
-        printMessage(QStringLiteral("Warnung: ") + stored->warning);
+    if (command.action != CommandLineResult::Action::ShowHelp && stored && !stored->warning.empty())
+        printMessage(QStringLiteral("Warnung: ") + QString::fromStdString(stored->warning));
     if (outputClosed && command.action != CommandLineResult::Action::Fail)
         return outputFailed(EBADF);
     switch (command.action) {

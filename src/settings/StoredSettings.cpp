@@ -3,35 +3,37 @@
 #include "settings/Settings.h"
 #include "store/MissingKeyReason.h"
 #include "store/Registry.h"
+#include "store/Utf8.h"
 
 #include <stdexcept>
 
 namespace StoredSettings {
 namespace {
 
-QString nameOf(const Setting &setting)
-{
-    return QString::fromLatin1(setting.storedName);
-}
-
 void applyStored(Registry &registry, const Apply &apply)
 {
     for (const Setting *setting : SettingsTable::all) {
-        const QString name = nameOf(*setting);
+        const std::string_view name = setting->storedName;
         apply(*setting,
               setting->isSwitch() ? int(registry.readBool(name)) : storedPosition(registry.readInteger(name)));
     }
     registry.closeKey();
 }
 
+// The store's path in a warning: its bytes where they are UTF-8.
+std::string quotedPath(const std::string &storePath)
+{
+    return "\u201e" + Utf8::readable(storePath) + "\u201c";
+}
+
 } // namespace
 
-QString defaultStorePath()
+std::string defaultStorePath()
 {
     return Registry::defaultStorePath();
 }
 
-bool load(const Apply &apply, const QString &storePath)
+bool load(const Apply &apply, const std::string &storePath)
 {
     Registry registry(storePath);
     if (registry.openKey(keyPath, false) != Registry::OpenResult::Opened)
@@ -40,7 +42,7 @@ bool load(const Apply &apply, const QString &storePath)
     return true;
 }
 
-std::optional<MissingKeyReason> loadReadOnly(const Apply &apply, const QString &storePath)
+std::optional<MissingKeyReason> loadReadOnly(const Apply &apply, const std::string &storePath)
 {
     Registry registry(storePath);
     if (!registry.openKeyReadOnly(keyPath)) {
@@ -51,7 +53,7 @@ std::optional<MissingKeyReason> loadReadOnly(const Apply &apply, const QString &
     return std::nullopt;
 }
 
-void save(const PasswordSettings &settings, const QString &storePath)
+void save(const PasswordSettings &settings, const std::string &storePath)
 {
     Registry registry(storePath);
     // One batch: the store file takes the six values in one replace, all or
@@ -64,15 +66,15 @@ void save(const PasswordSettings &settings, const QString &storePath)
         return;
     for (const Setting *setting : SettingsTable::all) {
         if (setting->isSwitch())
-            registry.writeBool(nameOf(*setting), setting->get(settings) != 0);
+            registry.writeBool(setting->storedName, setting->get(settings) != 0);
         else
-            registry.writeInteger(nameOf(*setting), qint32(setting->get(settings)));
+            registry.writeInteger(setting->storedName, std::int32_t(setting->get(settings)));
     }
     registry.commitBatch();
     registry.closeKey();
 }
 
-StartValues startValues(const QString &storePath)
+StartValues startValues(const std::string &storePath)
 {
     StartValues result;
     PasswordSettings &settings = result.settings;
@@ -82,23 +84,20 @@ StartValues startValues(const QString &storePath)
     try {
         switch (loadReadOnly(keepInRange, storePath).value_or(MissingKeyReason::Absent)) {
         case MissingKeyReason::Damaged:
-            result.warning = QStringLiteral("Die gespeicherten Einstellungen in „%1“ sind beschädigt; "
-                                            "es gelten die Anfangswerte.")
-                                 .arg(storePath);
+            result.warning = "Die gespeicherten Einstellungen in " + quotedPath(storePath)
+                + " sind besch\u00e4digt; es gelten die Anfangswerte.";
             break;
         case MissingKeyReason::Unreadable:
-            result.warning = QStringLiteral("Die gespeicherten Einstellungen in „%1“ sind nicht lesbar; "
-                                            "es gelten die Anfangswerte.")
-                                 .arg(storePath);
+            result.warning = "Die gespeicherten Einstellungen in " + quotedPath(storePath)
+                + " sind nicht lesbar; es gelten die Anfangswerte.";
             break;
         case MissingKeyReason::Absent:
             break;
         }
     } catch (const std::runtime_error &error) {
         // The store's failures; the values read before the failing one stay.
-        result.warning = QStringLiteral("Fehler in den gespeicherten Einstellungen: %1; für diesen "
-                                        "und die folgenden Werte gelten die Anfangswerte.")
-                             .arg(QString::fromUtf8(error.what()));
+        result.warning = std::string("Fehler in den gespeicherten Einstellungen: ") + error.what()
+            + "; f\u00fcr diesen und die folgenden Werte gelten die Anfangswerte.";
     }
     PasswordRecipe &recipe = settings.recipe;
     recipe.digits = digitsUnderLength(recipe.digits, recipe.length);

@@ -3,11 +3,11 @@
 #include "settings/Settings.h"
 #include "store/MissingKeyReason.h"
 
-#include <QString>
-#include <QtGlobal>
-
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 struct Setting;
 
@@ -15,20 +15,22 @@ struct Setting;
 // one 32-bit value for each row of SettingsTable, named as the row says.
 // Loads and saves go through the table in its order, one value at a time;
 // they throw RegistryError (a std::runtime_error whose what() is the German
-// message), and what was applied or written before the failure stays so. A
-// save is one batch of the store: the store file takes all six values or none.
+// message in UTF-8), and what was applied or written before the failure
+// stays so. A save is one batch of the store: the store file takes all six
+// values or none. A store's path is the file system's bytes (on Windows the
+// registry place, in UTF-8).
 namespace StoredSettings {
 
-inline const QString keyPath = QStringLiteral("\\Software\\Korvel\\vostraline");
+inline constexpr std::string_view keyPath = "\\Software\\Korvel\\vostraline";
 
 // The current user's store file.
-QString defaultStorePath();
+std::string defaultStorePath();
 
 // Only the low 16 bits of a stored number count, taken with their sign:
 // the spin buttons hold 16-bit positions.
-constexpr qint16 storedPosition(qint32 stored)
+constexpr std::int16_t storedPosition(std::int32_t stored)
 {
-    return static_cast<qint16>(static_cast<quint16>(static_cast<quint32>(stored) & 0xFFFFu));
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(stored) & 0xFFFFu));
 }
 
 // Takes one loaded value: a number's 16-bit position as it was stored (not yet
@@ -39,16 +41,16 @@ using Apply = std::function<void(const Setting &setting, int value)>;
 // The window's load: opens the key for reading and writing, and when that
 // fails (no key, or a store the user may not write) reads nothing and says
 // nothing. Returns whether the key was opened.
-bool load(const Apply &apply, const QString &storePath = defaultStorePath());
+bool load(const Apply &apply, const std::string &storePath = defaultStorePath());
 
 // As load, but opens the key for reading only and never creates or writes
 // anything. Returns why nothing was read, or nothing when the key was read.
-std::optional<MissingKeyReason> loadReadOnly(const Apply &apply, const QString &storePath = defaultStorePath());
+std::optional<MissingKeyReason> loadReadOnly(const Apply &apply, const std::string &storePath = defaultStorePath());
 
 // Writes every value, creating the key when it is missing; a store that
 // cannot be created at all is passed over quietly, while a fault that may pass
 // fails the first value's write.
-void save(const PasswordSettings &settings, const QString &storePath = defaultStorePath());
+void save(const PasswordSettings &settings, const std::string &storePath = defaultStorePath());
 
 // The settings the window shows when it first comes into view, worked out
 // without a window from the store at storePath (read only): the starting
@@ -59,8 +61,8 @@ void save(const PasswordSettings &settings, const QString &storePath = defaultSt
 struct StartValues
 {
     PasswordSettings settings;
-    QString warning; // German, one line; empty when the store was fine or absent
+    std::string warning; // German, one line, UTF-8; empty when the store was fine or absent
 };
-StartValues startValues(const QString &storePath);
+StartValues startValues(const std::string &storePath);
 
 } // namespace StoredSettings

@@ -1,28 +1,30 @@
 #pragma once
 
-#include <QString>
-#include <QtGlobal>
-
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 // The current user's registry: on Windows the registry itself
-// (win/Registry_win.cpp), elsewhere kept in a registry-export text file.
-// Like the Windows accessor it stands in for, it holds at most one open key;
-// reads and writes address that key, and releasing it closes the key.
+// (Registry_win.cpp), elsewhere kept in a registry-export text file
+// (Registry_posix.cpp, over file/). Like the Windows accessor it stands in
+// for, it holds at most one open key; reads and writes address that key, and
+// releasing it closes the key. Key paths and value names are UTF-8.
 class Registry
 {
 public:
     // The store of the current user: $XDG_CONFIG_HOME/Korvel/vostraline.reg,
     // on Windows HKEY_CURRENT_USER.
     Registry();
-    // A store at another place, for tools and tests; on Windows a key below
-    // HKEY_CURRENT_USER that stands in for it (see RegistryRoot).
-    explicit Registry(const QString &storePath);
+    // A store at another place, for tools and tests: a file's path as the file
+    // system's bytes; on Windows a key below HKEY_CURRENT_USER that stands in
+    // for it, in UTF-8 (see RegistryRoot).
+    explicit Registry(std::string storePath);
     ~Registry();
     Registry(const Registry &) = delete;
     Registry &operator=(const Registry &) = delete;
 
-    static QString defaultStorePath();
+    static std::string defaultStorePath();
 
     enum class OpenResult {
         Opened,
@@ -37,16 +39,16 @@ public:
 
     // Opens a key below HKEY_CURRENT_USER by its path ("\Software\Korvel\vostraline")
     // for full access. With canCreate, a missing key (and the file) is created.
-    OpenResult openKey(const QString &path, bool canCreate);
+    OpenResult openKey(std::string_view path, bool canCreate);
     // Opens an existing key for reading only; never creates or writes anything.
-    bool openKeyReadOnly(const QString &path);
+    bool openKeyReadOnly(std::string_view path);
     void closeKey();
 
     // Throw RegistryError with the message the user is shown.
-    qint32 readInteger(const QString &name);
-    bool readBool(const QString &name);
-    void writeInteger(const QString &name, qint32 value);
-    void writeBool(const QString &name, bool value);
+    std::int32_t readInteger(std::string_view name);
+    bool readBool(std::string_view name);
+    void writeInteger(std::string_view name, std::int32_t value);
+    void writeBool(std::string_view name, bool value);
 
     // Writes that reach the store as one. From beginBatch() to commitBatch()
     // the file store keeps the creation of keys and the writes in memory and

@@ -1,29 +1,27 @@
 #include "store/RegistryError.h"
 
-#include <QString>
-
-using namespace Qt::StringLiterals;
+#include <string>
 
 namespace {
 
-[[noreturn]] void fail(const QString &message, const QString &name)
+[[noreturn]] void fail(std::string_view message, std::string_view name)
 {
-    throw RegistryError(message.arg(name).toUtf8().toStdString());
+    throw RegistryError(std::string(message) + "'" + std::string(name) + "'");
 }
 
 } // namespace
 
-void failGet(const QString &name)
+void failGet(std::string_view name)
 {
-    fail(u"Fehler beim Holen der Daten f\u00fcr '%1'"_s, name);
+    fail("Fehler beim Holen der Daten f\u00fcr ", name);
 }
 
-void failType(const QString &name)
+void failType(std::string_view name)
 {
-    fail(u"Ung\u00fcltiger Datentyp f\u00fcr '%1'"_s, name);
+    fail("Ung\u00fcltiger Datentyp f\u00fcr ", name);
 }
 
-void failSet(const QString &name)
+void failSet(std::string_view name)
 {
-    fail(u"Fehler beim Setzen der Daten f\u00fcr '%1'"_s, name);
+    fail("Fehler beim Setzen der Daten f\u00fcr ", name);
 }

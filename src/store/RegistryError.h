@@ -1,8 +1,7 @@
 #pragma once
 
 #include <stdexcept>
-
-class QString;
+#include <string_view>
 
 // A failure of the settings store. what() is the German message the user sees, in UTF-8.
 class RegistryError : public std::runtime_error
@@ -12,6 +11,6 @@ public:
 };
 
 // The store's three failures of a value, named in the message.
-[[noreturn]] void failGet(const QString &name);
-[[noreturn]] void failType(const QString &name);
-[[noreturn]] void failSet(const QString &name);
+[[noreturn]] void failGet(std::string_view name);
+[[noreturn]] void failType(std::string_view name);
+[[noreturn]] void failSet(std::string_view name);

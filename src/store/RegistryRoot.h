@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QString>
+#include <string>
+#include <string_view>
 
 // Where the Windows registry backend keeps its keys: the current user's root
 // (HKEY_CURRENT_USER) or, for tools and tests, a key below it that stands in
@@ -9,17 +10,17 @@
 class RegistryRoot
 {
 public:
-    explicit RegistryRoot(const QString &place);
+    explicit RegistryRoot(std::string_view place);
 
-    static QString currentUser();
+    static constexpr std::string_view currentUser() { return "HKEY_CURRENT_USER"; }
 
     // Anything other than HKEY_CURRENT_USER or a key below it is no place:
     // nothing is opened or written there.
     bool isValid() const { return m_valid; }
     // The path below HKEY_CURRENT_USER of `key`, a path below this root.
-    QString below(const QString &key) const;
+    std::string below(std::string_view key) const;
 
 private:
     bool m_valid = false;
-    QString m_base;
+    std::string m_base;
 };

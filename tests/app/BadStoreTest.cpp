@@ -170,10 +170,10 @@ private slots:
         QFETCH(QByteArray, kept);
         if (store == Store::Unreadable && ::geteuid() == 0) {
             // Root reads and writes every file whatever its permissions: the case runs as nobody.
-            const QString thisCase =
-                QLatin1String(QTest::currentTestFunction()) + QLatin1Char(':') + QLatin1String(QTest::currentDataTag());
-            QByteArray output;
-            QVERIFY2(OrdinaryUser::runThisProgram({thisCase}, &output), output.constData());
+            const std::string thisCase =
+                std::string(QTest::currentTestFunction()) + ':' + std::string(QTest::currentDataTag());
+            std::string output;
+            QVERIFY2(OrdinaryUser::runThisProgram({thisCase}, &output), output.c_str());
             return;
         }
 

@@ -80,7 +80,8 @@ private slots:
                                 w.get<SpinButton>("Anzahl")->position(), w.checkBox("Sonder")->isChecked(),
                                 w.checkBox("Gross")->isChecked(),        w.checkBox("nr")->isChecked()};
 
-        const PasswordSettings start = StoredSettings::startValues(user.storePath()).settings;
+        const PasswordSettings start =
+            StoredSettings::startValues(QFile::encodeName(user.storePath()).toStdString()).settings;
         const QList<int> withoutWindow{start.recipe.length,  start.recipe.digits,  int(start.count),
                                        start.recipe.special, start.recipe.capital, start.recipe.digitsFirst};
 

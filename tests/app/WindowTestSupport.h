@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -108,19 +109,19 @@ inline QString clipboardText()
     return QGuiApplication::clipboard()->text();
 }
 
-inline const QString storeKey = QStringLiteral("\\Software\\Korvel\\vostraline");
+inline constexpr const char *storeKey = "\\Software\\Korvel\\vostraline";
 inline const QStringList storedValueNames{"Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang"};
 
 // The six values as the store at path holds them, or none when any cannot be read.
 inline QList<int> storedValues(const QString &path)
 {
-    Registry registry(path);
+    Registry registry(QFile::encodeName(path).toStdString());
     if (!registry.openKeyReadOnly(storeKey))
         return {};
     QList<int> values;
     try {
         for (const QString &name : storedValueNames)
-            values << registry.readInteger(name);
+            values << registry.readInteger(name.toStdString());
     } catch (const RegistryError &) {
         return {};
     }

@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 TEST(SettingsRules, OnlyTheLow16BitsOfAStoredNumberCountWithTheirSign)
 {
     const struct
     {
-        qint32 stored;
-        qint16 position;
+        std::int32_t stored;
+        std::int16_t position;
     } cases[] = {
         {12, 12},
         {-4, -4},
@@ -20,7 +22,7 @@ TEST(SettingsRules, OnlyTheLow16BitsOfAStoredNumberCountWithTheirSign)
         {0x10014, 20},
         {0xffff, -1},
         {0x1fffd, -3},
-        {qint32(0x80000005u), 5},
+        {std::int32_t(0x80000005u), 5},
         {32767, 32767},
         {32768, -32768},
     };

@@ -2,47 +2,44 @@
 
 #include "SettingsPrinter.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include "FileBytes.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <ostream>
+#include <string>
 
 namespace {
 
 const char *const keyLine = "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]";
 
 // A store as the window leaves it, with the given lines below the key.
-void writeStore(const QString &path, const QByteArray &body)
+void writeStore(const std::string &path, const std::string &body)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Windows Registry Editor Version 5.00\n\n");
-    file.write(body);
+    ASSERT_TRUE(writeBytes(path, "Windows Registry Editor Version 5.00\n\n" + body));
 }
 
-QByteArray values(int length, int digits, qint64 count, int special, int capital, int first)
+std::string dword(const char *name, std::int64_t value)
 {
-    return QStringLiteral("%1\n\"Laenge\"=dword:%2\n\"zahlen\"=dword:%3\n\"Anzahl\"=dword:%4\n"
-                          "\"Sonderzeichen\"=dword:%5\n\"GrosserAnfang\"=dword:%6\n"
-                          "\"zahlAnfang\"=dword:%7\n")
-        .arg(QLatin1String(keyLine))
-        .arg(quint32(length), 8, 16, QLatin1Char('0'))
-        .arg(quint32(digits), 8, 16, QLatin1Char('0'))
-        .arg(quint32(count), 8, 16, QLatin1Char('0'))
-        .arg(quint32(special), 8, 16, QLatin1Char('0'))
-        .arg(quint32(capital), 8, 16, QLatin1Char('0'))
-        .arg(quint32(first), 8, 16, QLatin1Char('0'))
-        .toLatin1();
+    char line[64];
+    std::snprintf(line, sizeof line, "\"%s\"=dword:%08x\n", name, unsigned(std::uint32_t(value)));
+    return line;
+}
+
+std::string values(int length, int digits, std::int64_t count, int special, int capital, int first)
+{
+    return std::string(keyLine) + "\n" + dword("Laenge", length) + dword("zahlen", digits) + dword("Anzahl", count)
+        + dword("Sonderzeichen", special) + dword("GrosserAnfang", capital) + dword("zahlAnfang", first);
 }
 
 struct StoreCase
 {
     const char *name;
-    QByteArray body;
+    std::string body;
     PasswordSettings settings;
 };
 
@@ -58,11 +55,11 @@ class ReadableStore : public ::testing::TestWithParam<StoreCase>
 TEST_P(ReadableStore, GivesTheDefaults)
 {
     const StoreCase &c = GetParam();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("vostraline.reg"));
+    TemporaryFolder dir;
+    const std::string path = dir.filePath("vostraline.reg");
     writeStore(path, c.body);
     const StoredSettings::StartValues start = StoredSettings::startValues(path);
-    EXPECT_TRUE(start.warning.isEmpty()) << start.warning.toStdString();
+    EXPECT_TRUE(start.warning.empty()) << start.warning;
     EXPECT_EQ(start.settings, c.settings);
 }
 
@@ -97,14 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StartValues, NoStoreGivesInitialValuesAndCreatesNothing)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Korvel/vostraline.reg"));
+    TemporaryFolder dir;
+    const std::string path = dir.filePath("Korvel/vostraline.reg");
     const StoredSettings::StartValues start = StoredSettings::startValues(path);
-    EXPECT_TRUE(start.warning.isEmpty());
+    EXPECT_TRUE(start.warning.empty());
     EXPECT_EQ(start.settings.recipe.length, 8);
     EXPECT_EQ(start.settings.count, 1);
-    EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Korvel"))));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(dir.filePath("Korvel")));
 }
 
 // As in the window, the values read before a faulty one stay; a file that is no
@@ -113,33 +110,31 @@ TEST(StartValues, ADamagedStoreGivesAWarningAndTheValuesBeforeTheFault)
 {
     const struct
     {
-        QByteArray file; // with the header line unless empty
+        std::string file; // with the header line unless empty
         const char *warning;
         int length, digits;
     } cases[] = {
-        {QByteArray(keyLine) + "\n\"Laenge\"=dword:0000000c\n\"zahlen\"=\"x\"\n", "Ungültiger Datentyp für 'zahlen'",
+        {std::string(keyLine) + "\n\"Laenge\"=dword:0000000c\n\"zahlen\"=\"x\"\n", "Ungültiger Datentyp für 'zahlen'",
          12, 0},
-        {QByteArray(keyLine) + "\n\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:00000002\n",
+        {std::string(keyLine) + "\n\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:00000002\n",
          "Fehler beim Holen der Daten für 'Anzahl'", 12, 2},
         // A line that cannot be read is that value's fault, not the whole file's.
-        {QByteArray(keyLine) + "\n\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:00000000c\n",
+        {std::string(keyLine) + "\n\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:00000000c\n",
          "Fehler beim Holen der Daten für 'zahlen'", 12, 0},
-        {QByteArray(keyLine) + "\n\"Laenge\"=12\n", "Ungültiger Datentyp für 'Laenge'", 8, 0},
-        {QByteArray(), "beschädigt", 8, 0}, // not a registry export at all
+        {std::string(keyLine) + "\n\"Laenge\"=12\n", "Ungültiger Datentyp für 'Laenge'", 8, 0},
+        {std::string(), "beschädigt", 8, 0}, // not a registry export at all
     };
     for (const auto &c : cases) {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("vostraline.reg"));
-        if (c.file.isEmpty()) {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("Laenge=12\n");
+        TemporaryFolder dir;
+        const std::string path = dir.filePath("vostraline.reg");
+        if (c.file.empty()) {
+            ASSERT_TRUE(writeBytes(path, "Laenge=12\n"));
         } else {
             writeStore(path, c.file);
         }
         const StoredSettings::StartValues start = StoredSettings::startValues(path);
-        EXPECT_TRUE(start.warning.contains(QString::fromUtf8(c.warning))) << start.warning.toStdString();
-        EXPECT_FALSE(start.warning.contains(QLatin1Char('\n')));
+        EXPECT_NE(start.warning.find(c.warning), std::string::npos) << start.warning;
+        EXPECT_EQ(start.warning.find('\n'), std::string::npos);
         EXPECT_EQ(start.settings.recipe.length, c.length);
         EXPECT_EQ(start.settings.recipe.digits, c.digits);
         EXPECT_EQ(start.settings.count, 1);
@@ -148,11 +143,11 @@ TEST(StartValues, ADamagedStoreGivesAWarningAndTheValuesBeforeTheFault)
 
 TEST(StartValues, AStoreThatCannotBeReadGivesAWarning)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("vostraline.reg"));
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("vostraline.reg"))); // a folder in its place
+    TemporaryFolder dir;
+    const std::string path = dir.filePath("vostraline.reg");
+    ASSERT_TRUE(std::filesystem::create_directory(path)); // a folder in its place
     const StoredSettings::StartValues start = StoredSettings::startValues(path);
-    EXPECT_TRUE(start.warning.contains(QStringLiteral("nicht lesbar"))) << start.warning.toStdString();
+    EXPECT_NE(start.warning.find("nicht lesbar"), std::string::npos) << start.warning;
     EXPECT_EQ(start.settings.recipe.length, 8);
 }
 

@@ -4,17 +4,21 @@
 
 #include "SettingsPrinter.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStringEncoder>
-#include <QStringList>
-#include <QTemporaryDir>
+#include "FileBytes.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,13 +31,13 @@ namespace {
 // Every value a load applies, as "name=value", in the order applied.
 struct RecordingTarget
 {
-    QStringList applied;
+    std::vector<std::string> applied;
     std::function<void()> afterEach; // what the window's change events would do in between
 
     StoredSettings::Apply apply()
     {
         return [this](const Setting &setting, int value) {
-            applied << QStringLiteral("%1=%2").arg(QLatin1String(setting.storedName)).arg(value);
+            applied.push_back(std::string(setting.storedName) + '=' + std::to_string(value));
             if (afterEach)
                 afterEach();
         };
@@ -43,39 +47,36 @@ struct RecordingTarget
 class StoredSettingsTest : public ::testing::Test
 {
 protected:
-    QString path() const { return m_dir.filePath(QStringLiteral("Korvel/vostraline.reg")); }
+    std::string path() const { return m_dir.filePath("Korvel/vostraline.reg"); }
 
-    void writeStore(const QByteArray &valueLines) const
+    void writeStore(const std::string &valueLines) const
     {
-        QDir().mkpath(QFileInfo(path()).path());
-        QFile file(path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("Windows Registry Editor Version 5.00\n\n"
-                   "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
-                   + valueLines);
+        ASSERT_TRUE(writeBytes(path(),
+                               "Windows Registry Editor Version 5.00\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+                                   + valueLines));
     }
 
-    static QByteArray dword(const char *name, quint32 value)
+    static std::string dword(const char *name, std::uint32_t value)
     {
-        return QStringLiteral("\"%1\"=dword:%2\n")
-            .arg(QLatin1String(name))
-            .arg(value, 8, 16, QLatin1Char('0'))
-            .toLatin1();
+        char line[64];
+        std::snprintf(line, sizeof line, "\"%s\"=dword:%08x\n", name, unsigned(value));
+        return line;
     }
 
-    QList<qint32> stored() const
+    std::vector<std::int32_t> stored() const
     {
         Registry registry(path());
         if (!registry.openKeyReadOnly(StoredSettings::keyPath))
             return {};
-        QList<qint32> values;
+        std::vector<std::int32_t> values;
         for (const char *name : {"Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang"})
-            values << registry.readInteger(QLatin1String(name));
+            values.push_back(registry.readInteger(name));
         return values;
     }
 
 private:
-    QTemporaryDir m_dir;
+    TemporaryFolder m_dir;
 };
 
 TEST_F(StoredSettingsTest, LoadAppliesTheSixValuesInTheStoredOrder)
@@ -84,9 +85,9 @@ TEST_F(StoredSettingsTest, LoadAppliesTheSixValuesInTheStoredOrder)
                + dword("GrosserAnfang", 0) + dword("Sonderzeichen", 5));
     RecordingTarget target;
     EXPECT_TRUE(StoredSettings::load(target.apply(), path()));
-    EXPECT_EQ(
-        target.applied,
-        (QStringList{"Laenge=12", "zahlen=-1", "Anzahl=1", "Sonderzeichen=1", "GrosserAnfang=0", "zahlAnfang=0"}));
+    EXPECT_EQ(target.applied,
+              (std::vector<std::string>{"Laenge=12", "zahlen=-1", "Anzahl=1", "Sonderzeichen=1", "GrosserAnfang=0",
+                                        "zahlAnfang=0"}));
 }
 
 TEST_F(StoredSettingsTest, EachValueIsAppliedBeforeTheNextIsRead)
@@ -99,33 +100,33 @@ TEST_F(StoredSettingsTest, EachValueIsAppliedBeforeTheNextIsRead)
         if (target.applied.size() == 1) {
             Registry other(path());
             ASSERT_EQ(other.openKey(StoredSettings::keyPath, false), Registry::OpenResult::Opened);
-            other.writeInteger(QStringLiteral("zahlen"), 4);
+            other.writeInteger("zahlen", 4);
         }
     };
     ASSERT_TRUE(StoredSettings::load(target.apply(), path()));
-    EXPECT_EQ(target.applied.at(1), QStringLiteral("zahlen=4"));
+    EXPECT_EQ(target.applied.at(1), "zahlen=4");
 }
 
 TEST_F(StoredSettingsTest, AFailedReadLeavesTheValuesBeforeItApplied)
 {
     const char *const names[] = {"Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang"};
-    const quint32 values[] = {12, 2, 7, 1, 1, 1};
-    const QStringList all{"Laenge=12", "zahlen=2", "Anzahl=7", "Sonderzeichen=1", "GrosserAnfang=1", "zahlAnfang=1"};
+    const std::uint32_t values[] = {12, 2, 7, 1, 1, 1};
+    const std::vector<std::string> all{"Laenge=12",       "zahlen=2",        "Anzahl=7",
+                                       "Sonderzeichen=1", "GrosserAnfang=1", "zahlAnfang=1"};
     for (int faulty = 0; faulty < 6; ++faulty) {
         // The faulty value as a short text: of the wrong type.
-        QByteArray lines;
+        std::string lines;
         for (int i = 0; i < 6; ++i)
-            lines += i == faulty ? QByteArray("\"") + names[i] + "\"=\"x\"\n" : dword(names[i], values[i]);
+            lines += i == faulty ? std::string("\"") + names[i] + "\"=\"x\"\n" : dword(names[i], values[i]);
         writeStore(lines);
         RecordingTarget target;
         try {
             StoredSettings::load(target.apply(), path());
             ADD_FAILURE() << names[faulty] << ": no error";
         } catch (const std::runtime_error &error) {
-            EXPECT_EQ(QString::fromUtf8(error.what()),
-                      QStringLiteral("Ungültiger Datentyp für '%1'").arg(QLatin1String(names[faulty])));
+            EXPECT_EQ(error.what(), "Ungültiger Datentyp für '" + std::string(names[faulty]) + "'");
         }
-        EXPECT_EQ(target.applied, all.mid(0, faulty)) << names[faulty];
+        EXPECT_EQ(target.applied, std::vector<std::string>(all.begin(), all.begin() + faulty)) << names[faulty];
     }
 }
 
@@ -134,35 +135,30 @@ TEST_F(StoredSettingsTest, NoKeyLoadsNothingAndCreatesNothing)
     RecordingTarget target;
     EXPECT_FALSE(StoredSettings::load(target.apply(), path()));
     EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), MissingKeyReason::Absent);
-    EXPECT_TRUE(target.applied.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(path()));
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(path()).path()));
+    EXPECT_TRUE(target.applied.empty());
+    EXPECT_FALSE(std::filesystem::exists(path()));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(path()).parent_path()));
 }
 
 TEST_F(StoredSettingsTest, ReadOnlyLoadTellsWhyItReadNothing)
 {
     RecordingTarget target;
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path()).path()));
-    {
-        QFile file(path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("Laenge=12\n"); // not a registry export
-    }
+    ASSERT_TRUE(writeBytes(path(), "Laenge=12\n")); // not a registry export
     EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), MissingKeyReason::Damaged);
-    ASSERT_TRUE(QFile::remove(path()));
-    ASSERT_TRUE(QDir().mkdir(path())); // a folder in the file's place
+    ASSERT_TRUE(std::filesystem::remove(path()));
+    ASSERT_TRUE(std::filesystem::create_directory(path())); // a folder in the file's place
     EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), MissingKeyReason::Unreadable);
-    EXPECT_TRUE(target.applied.isEmpty());
+    EXPECT_TRUE(target.applied.empty());
 }
 
 TEST_F(StoredSettingsTest, SaveWritesAllSixAndCreatesTheKey)
 {
     StoredSettings::save({.recipe = {.length = 14, .digits = 3, .special = true, .digitsFirst = true}, .count = 1000},
                          path());
-    EXPECT_EQ(stored(), (QList<qint32>{14, 3, 1000, 1, 0, 1}));
+    EXPECT_EQ(stored(), (std::vector<std::int32_t>{14, 3, 1000, 1, 0, 1}));
     // A negative position is widened with its sign, and a load brings it back.
     StoredSettings::save({.recipe = {.length = -3, .capital = true}}, path());
-    EXPECT_EQ(stored(), (QList<qint32>{-3, 0, 1, 0, 1, 0}));
+    EXPECT_EQ(stored(), (std::vector<std::int32_t>{-3, 0, 1, 0, 1, 0}));
 }
 
 TEST_F(StoredSettingsTest, WhatASaveWroteLoadsAsItWas)
@@ -180,10 +176,8 @@ TEST_F(StoredSettingsTest, SaveLeavesOtherValuesInTheKeyAlone)
 {
     writeStore(dword("Laenge", 5) + "\"Fremd\"=\"bleibt\"\n");
     StoredSettings::save({}, path());
-    QFile file(path());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("\"Fremd\"=\"bleibt\""));
-    EXPECT_EQ(stored(), (QList<qint32>{8, 0, 1, 0, 0, 0}));
+    EXPECT_NE(readBytes(path()).find("\"Fremd\"=\"bleibt\""), std::string::npos);
+    EXPECT_EQ(stored(), (std::vector<std::int32_t>{8, 0, 1, 0, 0, 0}));
 }
 
 // The store of the user whose XDG_CONFIG_HOME (or HOME) names the folder.
@@ -192,27 +186,27 @@ class StorePlaceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_old = qgetenv("XDG_CONFIG_HOME");
-        m_had = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        if (const char *old = std::getenv("XDG_CONFIG_HOME"))
+            m_old = old;
     }
     void TearDown() override
     {
-        if (m_had)
-            qputenv("XDG_CONFIG_HOME", m_old);
+        if (m_old)
+            ::setenv("XDG_CONFIG_HOME", m_old->c_str(), 1);
         else
-            qunsetenv("XDG_CONFIG_HOME");
+            ::unsetenv("XDG_CONFIG_HOME");
     }
 
-    QByteArray base() const { return QFile::encodeName(m_dir.path()); }
+    const std::string &base() const { return m_dir.path(); }
 
     // The entries of the temporary folder as the kernel names them.
-    QList<QByteArray> entries() const
+    std::vector<std::string> entries() const
     {
-        QList<QByteArray> names;
-        DIR *dir = ::opendir(base().constData());
+        std::vector<std::string> names;
+        DIR *dir = ::opendir(base().c_str());
         while (dirent *entry = dir ? ::readdir(dir) : nullptr) {
             if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                names << QByteArray(entry->d_name);
+                names.emplace_back(entry->d_name);
         }
         if (dir)
             ::closedir(dir);
@@ -220,49 +214,30 @@ protected:
     }
 
 private:
-    QTemporaryDir m_dir;
-    QByteArray m_old;
-    bool m_had = false;
+    TemporaryFolder m_dir;
+    std::optional<std::string> m_old;
 };
 
-TEST_F(StorePlaceTest, StoreIsAtTheUtf8BytesOfTheFolder)
+// The folder's name is taken at its bytes, whatever they are: a UTF-8 name as
+// a Latin-1 one, in which no other folder is taken for it.
+TEST_F(StorePlaceTest, StoreIsAtTheBytesOfTheFolder)
 {
-    const QByteArray folder = base() + "/cfg\xc3\xa4";
-    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
-    qputenv("XDG_CONFIG_HOME", folder);
-    StoredSettings::save({.recipe = {.length = 13}});
-    QFile file(QFile::decodeName(folder + "/Korvel/vostraline.reg"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains(
-        QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(QStringLiteral("\"Laenge\"=dword:0000000d")))));
-}
+    for (const std::string &folder : {base() + "/cfg\xc3\xa4", base() + "/cfg\xe4"}) {
+        SCOPED_TRACE(folder);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        StoredSettings::save({.recipe = {.length = 13}});
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/Korvel/vostraline.reg"));
 
-// A folder whose name is no UTF-8 cannot be named by a QString: the load finds
-// nothing, and the save fails at its first value rather than write beside it.
-TEST_F(StorePlaceTest, FolderNamedInLatin1FailsTheSaveAndWritesNowhere)
-{
-    const QByteArray folder = base() + "/cfg\xe4";
-    ASSERT_EQ(::mkdir((folder).constData(), 0700), 0);
-    ASSERT_EQ(::mkdir((folder + "/Korvel").constData(), 0700), 0);
-    const QByteArray store =
-        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
-        "\"Laenge\"=dword:0000000c\n";
-    const int fd = ::open((folder + "/Korvel/vostraline.reg").constData(), O_WRONLY | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, store.constData(), size_t(store.size())), store.size());
-    ::close(fd);
-    qputenv("XDG_CONFIG_HOME", folder);
-
-    RecordingTarget target;
-    EXPECT_FALSE(StoredSettings::load(target.apply()));
-    EXPECT_TRUE(target.applied.isEmpty());
-    try {
-        StoredSettings::save({});
-        ADD_FAILURE() << "the save did not fail";
-    } catch (const std::runtime_error &e) {
-        EXPECT_STREQ(e.what(), "Fehler beim Setzen der Daten f\xc3\xbcr 'Laenge'");
+        std::vector<std::string> applied;
+        EXPECT_TRUE(StoredSettings::load([&applied](const Setting &setting, int value) {
+            applied.push_back(std::string(setting.storedName) + '=' + std::to_string(value));
+        }));
+        EXPECT_EQ(applied.front(), "Laenge=13");
     }
-    EXPECT_EQ(entries(), QList<QByteArray>{"cfg\xe4"});
+    std::vector<std::string> names = entries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"cfg\xc3\xa4", "cfg\xe4"}));
 }
 
 } // namespace

@@ -3,26 +3,39 @@
 #include "store/RegistryTestStore.h"
 #include "store/file/RegistryStoreFile.h"
 
-#include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <regex>
 
-using namespace Qt::StringLiterals;
+#include <unistd.h>
 
 namespace {
 
-const QString Path = u"\\Software\\Korvel\\vostraline"_s;
+const std::string Path = "\\Software\\Korvel\\vostraline";
+namespace fs = std::filesystem;
 // No store at all: neither a header nor the program's key in it.
-const QByteArray Damaged = QByteArray("\x7f"
-                                      "ELF\x02\x01\x01\0\0\0",
-                                      10)
-    + QByteArray(100, '\0');
+const std::string Damaged = std::string("\x7f"
+                                        "ELF\x02\x01\x01\0\0\0",
+                                        10)
+    + std::string(100, '\0');
 // What a crash can leave: the blocks behind the first value never written.
-const QByteArray CrashTail = "Windows Registry Editor Version 5.00\n\n"
-                             "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
-                             "\"Laenge\"=dword:0000000c\n"
-    + QByteArray(100, '\0');
+const std::string CrashTail = "Windows Registry Editor Version 5.00\n\n"
+                              "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+                              "\"Laenge\"=dword:0000000c\n"
+    + std::string(100, '\0');
+
+// The name a file set aside in the second `seconds` from now gets.
+std::string setAsideName(std::time_t seconds)
+{
+    const std::time_t when = std::time(nullptr) + seconds;
+    std::tm local{};
+    ::localtime_r(&when, &local);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return "vostraline.reg.beschaedigt-" + std::string(stamp);
+}
 
 } // namespace
 
@@ -30,15 +43,31 @@ class RegistryDamageTest : public RegistryTestStore
 {
 protected:
     // The files that were set aside, by name, with what they hold.
-    QMap<QString, QByteArray> setAside() const
+    std::vector<std::string> setAsideNames() const
     {
-        static const QRegularExpression name(u"^vostraline\\.reg\\.beschaedigt-\\d{8}-\\d{6}(-\\d+)?$"_s);
-        QMap<QString, QByteArray> found;
-        for (const QString &entry : entries()) {
-            if (name.match(entry).hasMatch())
-                found.insert(entry, readBytes(dir() + u'/' + entry));
+        static const std::regex name("vostraline\\.reg\\.beschaedigt-\\d{8}-\\d{6}(-\\d+)?");
+        std::vector<std::string> found;
+        for (const std::string &entry : entries()) {
+            if (std::regex_match(entry, name))
+                found.push_back(entry);
         }
         return found;
+    }
+
+    std::map<std::string, std::string> setAside() const
+    {
+        std::map<std::string, std::string> found;
+        for (const std::string &entry : setAsideNames())
+            found.emplace(entry, readBytes(dir() + '/' + entry));
+        return found;
+    }
+
+    std::vector<std::string> setAsideBytes() const
+    {
+        std::vector<std::string> bytes;
+        for (const auto &[name, held] : setAside())
+            bytes.push_back(held);
+        return bytes;
     }
 };
 
@@ -50,14 +79,14 @@ TEST_F(RegistryDamageTest, LoadFailsAtTheFirstValueAndTouchesNothing)
     Registry registry(path());
     ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
     try {
-        registry.readInteger(u"Laenge"_s);
+        registry.readInteger("Laenge");
         ADD_FAILURE() << "the read did not fail";
     } catch (const RegistryError &e) {
         EXPECT_STREQ(e.what(), "Fehler beim Holen der Daten f\xc3\xbcr 'Laenge'");
     }
     EXPECT_FALSE(registry.openKeyReadOnly(Path));
     EXPECT_EQ(fileBytes(), Damaged);
-    EXPECT_EQ(entries(), QStringList{u"vostraline.reg"_s});
+    EXPECT_EQ(entries(), std::vector<std::string>{"vostraline.reg"});
 }
 
 // NUL bytes behind the last value cost only their line: nothing is set aside.
@@ -66,12 +95,12 @@ TEST_F(RegistryDamageTest, CrashTailCostsOnlyItsLine)
     writeFile(CrashTail);
     Registry registry(path());
     ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
-    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 12);
-    registry.writeInteger(u"zahlen"_s, 2);
-    EXPECT_TRUE(setAside().isEmpty());
-    EXPECT_TRUE(fileBytes().contains("\"Laenge\"=dword:0000000c\n"));
-    EXPECT_TRUE(fileBytes().contains("\"zahlen\"=dword:00000002\n"));
-    EXPECT_TRUE(fileBytes().contains(QByteArray(100, '\0')));
+    EXPECT_EQ(registry.readInteger("Laenge"), 12);
+    registry.writeInteger("zahlen", 2);
+    EXPECT_TRUE(setAside().empty());
+    EXPECT_TRUE(contains(fileBytes(), "\"Laenge\"=dword:0000000c\n"));
+    EXPECT_TRUE(contains(fileBytes(), "\"zahlen\"=dword:00000002\n"));
+    EXPECT_TRUE(contains(fileBytes(), std::string(100, '\0')));
 }
 
 TEST_F(RegistryDamageTest, SaveSetsTheFileAsideAndStartsAfresh)
@@ -79,9 +108,9 @@ TEST_F(RegistryDamageTest, SaveSetsTheFileAsideAndStartsAfresh)
     writeFile(Damaged);
     Registry registry(path());
     ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
-    registry.writeInteger(u"Laenge"_s, 8);
+    registry.writeInteger("Laenge", 8);
 
-    EXPECT_EQ(setAside().values(), QList<QByteArray>{Damaged});
+    EXPECT_EQ(setAsideBytes(), std::vector<std::string>{Damaged});
     EXPECT_EQ(fileBytes(), asExported(storeFile("\"Laenge\"=dword:00000008\n")));
 }
 
@@ -93,33 +122,33 @@ TEST_F(RegistryDamageTest, FileThatTurnsUnreadableIsNeitherSetAsideNorReplaced)
     Registry registry(path());
     ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
     // A regular file whose every read fails: the reading process's memory at address 0.
-    ASSERT_TRUE(QFile::remove(path()));
-    ASSERT_TRUE(QFile::link(u"/proc/self/mem"_s, path()));
+    ASSERT_EQ(::unlink(path().c_str()), 0);
+    fs::create_symlink("/proc/self/mem", path());
 
-    EXPECT_THROW(registry.writeInteger(u"Laenge"_s, 8), RegistryError);
-    EXPECT_EQ(QFileInfo(path()).symLinkTarget(), u"/proc/self/mem"_s);
-    EXPECT_TRUE(setAside().isEmpty());
+    EXPECT_THROW(registry.writeInteger("Laenge", 8), RegistryError);
+    EXPECT_EQ(fs::read_symlink(path()), "/proc/self/mem");
+    EXPECT_TRUE(setAside().empty());
 }
 
 TEST_F(RegistryDamageTest, EveryDamagedFileIsKeptEvenWithinOneSecond)
 {
     // Damaged files kept earlier under the names of this second and the next two:
     // both files set aside below meet a name already taken, whenever a second turns.
-    const QDateTime now = QDateTime::currentDateTime();
-    QList<QByteArray> expected;
+    std::vector<std::string> expected;
     for (int s = 0; s < 3; ++s) {
-        expected << "kept earlier " + QByteArray::number(s);
-        writeFile(expected.last(), StoreName + u".beschaedigt-"_s + now.addSecs(s).toString(u"yyyyMMdd-HHmmss"_s));
+        expected.push_back("kept earlier " + std::to_string(s));
+        writeFile(expected.back(), setAsideName(s));
     }
-    const QByteArray second = Damaged + "1";
+    const std::string second = Damaged + "1";
     writeFile(Damaged);
     Registry registry(path());
     ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
     writeFile(second);
     ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
 
-    expected << Damaged << second;
-    QList<QByteArray> kept = setAside().values();
+    expected.push_back(Damaged);
+    expected.push_back(second);
+    std::vector<std::string> kept = setAsideBytes();
     std::sort(kept.begin(), kept.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(kept, expected);
@@ -132,10 +161,10 @@ TEST_F(RegistryDamageTest, FileDamagedAfterTheOpen)
     ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
     writeFile(Damaged);
 
-    EXPECT_THROW(registry.readInteger(u"Laenge"_s), RegistryError);
-    registry.writeInteger(u"zahlen"_s, 2);
-    EXPECT_EQ(setAside().values(), QList<QByteArray>{Damaged});
-    EXPECT_EQ(registry.readInteger(u"zahlen"_s), 2);
+    EXPECT_THROW(registry.readInteger("Laenge"), RegistryError);
+    registry.writeInteger("zahlen", 2);
+    EXPECT_EQ(setAsideBytes(), std::vector<std::string>{Damaged});
+    EXPECT_EQ(registry.readInteger("zahlen"), 2);
 }
 
 // Past the size no store reaches, a file is not read (a sparse file: no disk
@@ -143,40 +172,39 @@ TEST_F(RegistryDamageTest, FileDamagedAfterTheOpen)
 TEST_F(RegistryDamageTest, OversizedFileIsDamaged)
 {
     writeFile(storeFile("\"Laenge\"=dword:0000000c\n;"));
-    QFile file(path());
-    ASSERT_TRUE(file.resize(RegistryStoreFile::MaxFileSize + 1)); // NUL bytes in the comment
-    EXPECT_EQ(RegistryStoreFile(path(), QString::fromLatin1(KeyName)).load().state, RegistryStoreFile::State::Damaged);
+    fs::resize_file(path(), RegistryStoreFile::MaxFileSize + 1); // NUL bytes in the comment
+    EXPECT_EQ(RegistryStoreFile(path(), KeyName).load().state, RegistryStoreFile::State::Damaged);
     Registry registry(path());
     EXPECT_FALSE(registry.openKeyReadOnly(Path));
     ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
-    const QStringList names = QDir(dir()).entryList({u"vostraline.reg.beschaedigt-*"_s}, QDir::Files);
-    ASSERT_EQ(names.size(), 1);
-    EXPECT_EQ(QFileInfo(dir() + u'/' + names.first()).size(), RegistryStoreFile::MaxFileSize + 1);
+    const std::vector<std::string> names = setAsideNames();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(fs::file_size(dir() + '/' + names.front()), std::uintmax_t(RegistryStoreFile::MaxFileSize + 1));
 }
 
 // A store shared with another program's keys, 5 MB of them, is read whole.
 TEST_F(RegistryDamageTest, LargeStoreIsRead)
 {
-    QByteArray big = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Andere]\n";
+    std::string big = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Andere]\n";
     for (int i = 0; big.size() < 5 * 1024 * 1024; ++i)
-        big += "\"Wert" + QByteArray::number(i) + "\"=\"Text\"\n";
+        big += "\"Wert" + std::to_string(i) + "\"=\"Text\"\n";
     writeFile(big + "\n" + storeFile("\"Laenge\"=dword:0000000c\n"));
     Registry registry(path());
     ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
-    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 12);
+    EXPECT_EQ(registry.readInteger("Laenge"), 12);
 }
 
 // A file without its header is a store when its lines name the program's key:
 // read whole, and written back with a header.
 TEST_F(RegistryDamageTest, FileWithoutHeaderIsAStore)
 {
-    const QByteArray lines = "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:0000000c\n";
+    const std::string lines = "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:0000000c\n";
     writeFile(lines);
     Registry registry(path());
     ASSERT_TRUE(registry.openKeyReadOnly(Path));
-    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 12);
+    EXPECT_EQ(registry.readInteger("Laenge"), 12);
     ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
-    registry.writeInteger(u"zahlen"_s, 2);
-    EXPECT_TRUE(setAside().isEmpty());
+    registry.writeInteger("zahlen", 2);
+    EXPECT_TRUE(setAside().empty());
     EXPECT_EQ(fileBytes(), storeFile("\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:00000002\n"));
 }

@@ -1,23 +1,30 @@
 #include "store/file/RegistryFormat.h"
 #include "store/RegistryTestStore.h"
 
-#include <QStringEncoder>
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
-
-using namespace Qt::StringLiterals;
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
-const QString Key = u"HKEY_CURRENT_USER\\Software\\Korvel\\vostraline"_s;
+const std::string Key = "HKEY_CURRENT_USER\\Software\\Korvel\\vostraline";
 
-QByteArray utf16WithBom(const QString &text)
+std::string utf16WithBom(const std::string &text)
 {
-    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-    return encoder.encode(text);
+    return "\xff\xfe" + utf16(text);
+}
+
+std::string fromHex(std::string_view hex)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += char(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+    return bytes;
 }
 
 // A document of a file in UTF-8 with LF line ends, to be read in the tests.
@@ -35,20 +42,20 @@ RegistryDocument everyForm()
     RegistryDocument doc = utf8Document();
     RegistrySection &own = doc.section(Key);
     own.values = {
-        RegistryValue::fromDword(u"Laenge"_s, 8),
-        RegistryValue::fromDword(u"Negativ"_s, 0xfffffffe),
-        RegistryValue::fromText(u"Pfad"_s, u"C:\\Programme\\\"Korvel\" f\u00fcr \U0001F511"_s),
-        RegistryValue::fromText(u"Leer"_s, QString()),
-        RegistryValue::fromText(QString(), u"Vorgabe"_s),
-        RegistryValue::fromText(u"Name \"mit\" \\"_s, u"x"_s),
-        RegistryValue::fromBytes(u"Roh"_s, RegistryValue::Binary, QByteArray::fromHex("0102ff")),
-        RegistryValue::fromBytes(u"Nichts"_s, RegistryValue::Binary, QByteArray()),
-        RegistryValue::fromBytes(u"Gross"_s, RegistryValue::Qword, QByteArray::fromHex("0100000000000080")),
-        RegistryValue::fromBytes(u"Erweitert"_s, RegistryValue::ExpandString, QByteArray(300, '\x41')),
-        RegistryValue::fromBytes(u"Ohne"_s, RegistryValue::None, QByteArray::fromHex("00")),
+        RegistryValue::fromDword("Laenge", 8),
+        RegistryValue::fromDword("Negativ", 0xfffffffe),
+        RegistryValue::fromText("Pfad", "C:\\Programme\\\"Korvel\" f\u00fcr \U0001F511"),
+        RegistryValue::fromText("Leer", std::string()),
+        RegistryValue::fromText(std::string(), "Vorgabe"),
+        RegistryValue::fromText("Name \"mit\" \\", "x"),
+        RegistryValue::fromBytes("Roh", RegistryValue::Binary, fromHex("0102ff")),
+        RegistryValue::fromBytes("Nichts", RegistryValue::Binary, std::string()),
+        RegistryValue::fromBytes("Gross", RegistryValue::Qword, fromHex("0100000000000080")),
+        RegistryValue::fromBytes("Erweitert", RegistryValue::ExpandString, std::string(300, '\x41')),
+        RegistryValue::fromBytes("Ohne", RegistryValue::None, fromHex("00")),
     };
-    doc.section(u"HKEY_LOCAL_MACHINE\\Software\\Anderes"_s).values = {
-        RegistryValue::fromDword(u"x"_s, 1),
+    doc.section("HKEY_LOCAL_MACHINE\\Software\\Anderes").values = {
+        RegistryValue::fromDword("x", 1),
     };
     return doc;
 }
@@ -57,15 +64,17 @@ RegistryDocument everyForm()
 
 void PrintTo(const RegistryValue &v, std::ostream *os)
 {
-    *os << '"' << v.name.toStdString() << "\" type " << v.type << " form " << int(v.form) << " text \""
-        << v.text.toStdString() << "\" dword " << v.dword << " bytes " << v.bytes.toHex().toStdString();
+    *os << '"' << v.name << "\" type " << v.type << " form " << int(v.form) << " text \"" << v.text << "\" dword "
+        << v.dword << " bytes";
+    for (const char byte : v.bytes)
+        *os << ' ' << int(static_cast<unsigned char>(byte));
 }
 
 // A new file is written as the registry editor exports one, which it imports as it is.
 TEST(RegistryFormatTest, NewFileIsWrittenAsTheRegistryEditorExports)
 {
     RegistryDocument doc;
-    doc.section(Key).values = {RegistryValue::fromDword(u"Laenge"_s, 0x2a)};
+    doc.section(Key).values = {RegistryValue::fromDword("Laenge", 0x2a)};
     EXPECT_EQ(RegistryFormat::serialize(doc),
               asExported("Windows Registry Editor Version 5.00\n\n"
                          "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:0000002a\n\n"));
@@ -74,11 +83,10 @@ TEST(RegistryFormatTest, NewFileIsWrittenAsTheRegistryEditorExports)
 TEST(RegistryFormatTest, WritesTheRegistryEditorsLayout)
 {
     RegistryDocument doc = utf8Document();
-    doc.section(Key).values = {RegistryValue::fromDword(u"Laenge"_s, 0x2a),
-                               RegistryValue::fromText(u"t"_s, u"a\\b\"c"_s),
-                               RegistryValue::fromBytes(u"b"_s, RegistryValue::Binary, "\x01\xab"),
-                               RegistryValue::fromBytes(u"q"_s, RegistryValue::Qword, QByteArray(8, '\0'))};
-    doc.section(u"HKEY_CURRENT_USER\\Software\\Anderes"_s);
+    doc.section(Key).values = {RegistryValue::fromDword("Laenge", 0x2a), RegistryValue::fromText("t", "a\\b\"c"),
+                               RegistryValue::fromBytes("b", RegistryValue::Binary, "\x01\xab"),
+                               RegistryValue::fromBytes("q", RegistryValue::Qword, std::string(8, '\0'))};
+    doc.section("HKEY_CURRENT_USER\\Software\\Anderes");
 
     EXPECT_EQ(RegistryFormat::serialize(doc),
               "Windows Registry Editor Version 5.00\n"
@@ -95,13 +103,13 @@ TEST(RegistryFormatTest, WritesTheRegistryEditorsLayout)
 
 TEST(RegistryFormatTest, ByteListsFillEightyColumnsExactly)
 {
-    QByteArray bytes;
+    std::string bytes;
     for (char b = 0; b < 24; ++b)
-        bytes.append(b);
+        bytes += b;
     RegistryDocument doc = utf8Document();
-    doc.section(Key).values = {RegistryValue::fromBytes(u"abc"_s, RegistryValue::Binary, bytes),
-                               RegistryValue::fromBytes(u"ab"_s, RegistryValue::Binary, bytes)};
-    const QByteArray first23 = "00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,";
+    doc.section(Key).values = {RegistryValue::fromBytes("abc", RegistryValue::Binary, bytes),
+                               RegistryValue::fromBytes("ab", RegistryValue::Binary, bytes)};
+    const std::string first23 = "00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,";
 
     // 80 characters with the backslash, then the last byte below; 80 with the last byte.
     EXPECT_EQ(RegistryFormat::serialize(doc),
@@ -117,23 +125,23 @@ TEST(RegistryFormatTest, ByteListsFillEightyColumnsExactly)
 // Another program's values beside the program's own, 5 MB of them: read whole.
 TEST(RegistryFormatTest, LargeFileIsReadWhole)
 {
-    QByteArray file = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Andere]\n";
+    std::string file = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Andere]\n";
     for (int i = 0; file.size() < 5 * 1024 * 1024; ++i)
-        file += "\"Wert" + QByteArray::number(i) + "\"=dword:00000001\n";
+        file += "\"Wert" + std::to_string(i) + "\"=dword:00000001\n";
     file += "\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:00000008\n";
     const RegistryDocument doc = RegistryFormat::parse(file);
-    ASSERT_NE(doc.value(Key, u"Laenge"_s), nullptr);
-    EXPECT_EQ(doc.value(Key, u"Laenge"_s)->dword, 8u);
+    ASSERT_NE(doc.value(Key, "Laenge"), nullptr);
+    EXPECT_EQ(doc.value(Key, "Laenge")->dword, 8u);
 }
 
 TEST(RegistryFormatTest, RoundTripKeepsEveryForm)
 {
     const RegistryDocument doc = everyForm();
-    const QByteArray written = RegistryFormat::serialize(doc);
+    const std::string written = RegistryFormat::serialize(doc);
 
     const RegistryDocument read = RegistryFormat::parse(written);
     ASSERT_EQ(read.sections.size(), doc.sections.size());
-    for (qsizetype s = 0; s < doc.sections.size(); ++s) {
+    for (std::size_t s = 0; s < doc.sections.size(); ++s) {
         EXPECT_EQ(read.sections.at(s).key, doc.sections.at(s).key);
         EXPECT_EQ(read.sections.at(s).values, doc.sections.at(s).values);
     }
@@ -142,16 +150,19 @@ TEST(RegistryFormatTest, RoundTripKeepsEveryForm)
 
 TEST(RegistryFormatTest, LongByteListsAreContinuedWithinEightyColumns)
 {
-    const QByteArray written = RegistryFormat::serialize(everyForm());
-    const QList<QByteArray> lines = written.split('\n');
+    const std::string written = RegistryFormat::serialize(everyForm());
+    std::vector<std::string> lines;
+    std::istringstream in(written);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
 
-    qsizetype continued = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        EXPECT_LE(lines.at(i).size(), 80) << lines.at(i).constData();
-        if (lines.at(i).endsWith('\\')) {
+    std::size_t continued = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_LE(lines[i].size(), 80u) << lines[i];
+        if (lines[i].ends_with('\\')) {
             ++continued;
             ASSERT_LT(i + 1, lines.size());
-            EXPECT_TRUE(lines.at(i + 1).startsWith("  ")) << lines.at(i + 1).constData();
+            EXPECT_TRUE(lines[i + 1].starts_with("  ")) << lines[i + 1];
         }
     }
     // 300 bytes of three characters each need several lines.
@@ -161,8 +172,8 @@ TEST(RegistryFormatTest, LongByteListsAreContinuedWithinEightyColumns)
 struct ReadCase
 {
     const char *name;
-    QByteArray file;
-    QString key;
+    std::string file;
+    std::string key;
     RegistryValue expected;
 };
 
@@ -190,46 +201,45 @@ INSTANTIATE_TEST_SUITE_P(
     HandWritten, RegistryFormatReadTest,
     ::testing::Values(
         ReadCase{"Utf16WithBomAndCrLf",
-                 utf16WithBom(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                 utf16WithBom("Windows Registry Editor Version 5.00\r\n\r\n"
                               "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n"
                               "\"Laenge\"=dword:0000000c\r\n"
-                              "\"Text\"=\"gr\u00fc\u00df\"\r\n\r\n"_s),
-                 Key, RegistryValue::fromText(u"Text"_s, u"gr\u00fc\u00df"_s)},
+                              "\"Text\"=\"gr\u00fc\u00df\"\r\n\r\n"),
+                 Key, RegistryValue::fromText("Text", "gr\u00fc\u00df")},
         ReadCase{"Utf8WithBom", "\xef\xbb\xbf" + storeFile("\"Laenge\"=dword:0000000c\n"), Key,
-                 RegistryValue::fromDword(u"Laenge"_s, 12)},
+                 RegistryValue::fromDword("Laenge", 12)},
         ReadCase{"Regedit4",
                  "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"zahlen\"=dword:00000003\n", Key,
-                 RegistryValue::fromDword(u"zahlen"_s, 3)},
+                 RegistryValue::fromDword("zahlen", 3)},
         ReadCase{"Regedit4InWindowsCodePage",
                  "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n\"Text\"=\"f\xfc\x80\"\r\n", Key,
-                 RegistryValue::fromText(u"Text"_s, u"f\u00fc\u20ac"_s)},
+                 RegistryValue::fromText("Text", "f\u00fc\u20ac")},
         ReadCase{"UpperCaseDword", storeFile("\"Anzahl\"=DWORD:0000ABCD\n"), Key,
-                 RegistryValue::fromDword(u"Anzahl"_s, 0xabcd)},
+                 RegistryValue::fromDword("Anzahl", 0xabcd)},
         ReadCase{"UpperCaseHexType", storeFile("\"q\"=HEX(B):0A,FF,00,00,00,00,00,00\n"), Key,
-                 RegistryValue::fromBytes(u"q"_s, RegistryValue::Qword, QByteArray::fromHex("0aff000000000000"))},
-        ReadCase{"ShortDword", storeFile("\"x\"=dword:5\n"), Key, RegistryValue::fromDword(u"x"_s, 5)},
+                 RegistryValue::fromBytes("q", RegistryValue::Qword, fromHex("0aff000000000000"))},
+        ReadCase{"ShortDword", storeFile("\"x\"=dword:5\n"), Key, RegistryValue::fromDword("x", 5)},
         ReadCase{"EscapesInNameAndText", storeFile("\"a\\\"b\\\\c\"=\"C:\\\\x \\\"y\\\"\"\n"), Key,
-                 RegistryValue::fromText(u"a\"b\\c"_s, u"C:\\x \"y\""_s)},
-        ReadCase{"DefaultValue", storeFile("@=\"Vorgabe\"\n"), Key, RegistryValue::fromText(QString(), u"Vorgabe"_s)},
+                 RegistryValue::fromText("a\"b\\c", "C:\\x \"y\"")},
+        ReadCase{"DefaultValue", storeFile("@=\"Vorgabe\"\n"), Key, RegistryValue::fromText(std::string(), "Vorgabe")},
         ReadCase{"ContinuationLines",
-                 QByteArray(Header5)
+                 std::string(Header5)
                      + "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n"
                        "\"m\"=hex(7):41,00,\\\r\n  42,00,00,\\\r\n  00,00,00\r\n"
                        "\"danach\"=dword:00000001\r\n",
-                 Key,
-                 RegistryValue::fromBytes(u"m"_s, RegistryValue::MultiString, QByteArray::fromHex("4100420000000000"))},
+                 Key, RegistryValue::fromBytes("m", RegistryValue::MultiString, fromHex("4100420000000000"))},
         ReadCase{"CommentsAndBlanks",
                  "Windows Registry Editor Version 5.00\n; Einstellungen\n\n"
                  "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n; Laenge\n  \"Laenge\" = dword:00000009  \n",
-                 Key, RegistryValue::fromDword(u"Laenge"_s, 9)},
+                 Key, RegistryValue::fromDword("Laenge", 9)},
         ReadCase{"KeyAndNameIgnoreCase", storeFile("\"LAENGE\"=dword:00000007\n"),
-                 u"hkey_current_user\\SOFTWARE\\korvel\\Vostraline"_s, RegistryValue::fromDword(u"LAENGE"_s, 7)},
+                 "hkey_current_user\\SOFTWARE\\korvel\\Vostraline", RegistryValue::fromDword("LAENGE", 7)},
         ReadCase{"RepeatedKeyAndValueMerged",
                  "Windows Registry Editor Version 5.00\n\n"
                  "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:00000001\n\n"
                  "[HKEY_CURRENT_USER\\Software\\Andere]\n\n"
                  "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"laenge\"=dword:00000002\n",
-                 Key, RegistryValue::fromDword(u"Laenge"_s, 2)}),
+                 Key, RegistryValue::fromDword("Laenge", 2)}),
     [](const ::testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
 
 // Damage costs only the lines it stands in: the program's value below or above
@@ -238,8 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct DamagedCase
 {
     const char *name;
-    QByteArray file;
-    std::optional<quint32> laenge; // none: no key is found
+    std::string file;
+    std::optional<std::uint32_t> laenge; // none: no key is found
     bool header;
 };
 
@@ -257,7 +267,7 @@ TEST_P(RegistryFormatDamagedTest, CostsOnlyTheDamagedLines)
     const DamagedCase &c = GetParam();
     const RegistryDocument doc = RegistryFormat::parse(c.file);
     EXPECT_EQ(doc.hasHeader(), c.header);
-    const RegistryValue *laenge = doc.value(Key, u"Laenge"_s);
+    const RegistryValue *laenge = doc.value(Key, "Laenge");
     if (c.laenge) {
         ASSERT_NE(laenge, nullptr);
         EXPECT_EQ(laenge->dword, *c.laenge);
@@ -266,23 +276,18 @@ TEST_P(RegistryFormatDamagedTest, CostsOnlyTheDamagedLines)
     }
 }
 
-const QByteArray OwnKey = "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:0000000c\n";
-
-QByteArray utf16(const QString &text)
-{
-    return QStringEncoder(QStringConverter::Utf16LE).encode(text);
-}
+const std::string OwnKey = "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:0000000c\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, RegistryFormatDamagedTest,
     ::testing::Values(
         DamagedCase{"Empty", "", std::nullopt, false}, DamagedCase{"NoHeader", OwnKey, 12, false},
         DamagedCase{"OtherHeader", "Windows Registry Editor Version 6.00\n\n" + OwnKey, 12, false},
-        DamagedCase{"NulBytesBehindAValue", "Windows Registry Editor Version 5.00\n\n" + OwnKey + QByteArray(64, '\0'),
+        DamagedCase{"NulBytesBehindAValue", "Windows Registry Editor Version 5.00\n\n" + OwnKey + std::string(64, '\0'),
                     12, true},
         DamagedCase{"NulInAnotherKeysText",
                     "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Andere]\n\"Name\"=\"a"
-                        + QByteArray(1, '\0') + "b\"\n\n" + OwnKey,
+                        + std::string(1, '\0') + "b\"\n\n" + OwnKey,
                     12, true},
         DamagedCase{"ControlCharacterInAnotherValue",
                     storeFile("\"a\"=dword:0000\x01"
@@ -290,18 +295,16 @@ INSTANTIATE_TEST_SUITE_P(
                         + "\"Laenge\"=dword:0000000c\n",
                     12, true},
         DamagedCase{"InvalidUtf8InTheHeader", "Windows Registry Editor Version 5.00\xff\n\n" + OwnKey, 12, false},
-        DamagedCase{"Utf16WithoutBom",
-                    utf16(u"Windows Registry Editor Version 5.00\n"_s) + utf16(QString::fromLatin1(OwnKey)),
-                    std::nullopt, false},
+        DamagedCase{"Utf16WithoutBom", utf16("Windows Registry Editor Version 5.00\n") + utf16(OwnKey), std::nullopt,
+                    false},
         DamagedCase{"Utf16LoneSurrogate",
-                    QByteArray("\xff\xfe", 2) + utf16(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRE"_s)
-                        + QByteArray("\x4e\xdc", 2) + utf16(u"T_USER\\Software]\r\n"_s)
-                        + utf16(QString::fromLatin1(OwnKey)),
+                    std::string("\xff\xfe", 2) + utf16("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRE")
+                        + std::string("\x4e\xdc", 2) + utf16("T_USER\\Software]\r\n") + utf16(OwnKey),
                     12, true},
         DamagedCase{"Binary",
-                    QByteArray("\x7f"
-                               "ELF\x02\x01\x01\0\0\0",
-                               10),
+                    std::string("\x7f"
+                                "ELF\x02\x01\x01\0\0\0",
+                                10),
                     std::nullopt, false}),
     [](const ::testing::TestParamInfo<DamagedCase> &info) { return std::string(info.param.name); });
 
@@ -311,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct BadLineCase
 {
     const char *name;
-    QByteArray line;
+    std::string line;
     RegistryValue expected; // "a" as read, or the line that names no value
 };
 
@@ -327,39 +330,40 @@ class RegistryFormatBadLineTest : public ::testing::TestWithParam<BadLineCase>
 TEST_P(RegistryFormatBadLineTest, CostsOnlyItsOwnValue)
 {
     const BadLineCase &c = GetParam();
-    const QByteArray file = storeFile("\"Davor\"=dword:00000001\n" + c.line + "\n\"Danach\"=dword:00000002\n");
+    const std::string file = storeFile("\"Davor\"=dword:00000001\n" + c.line + "\n\"Danach\"=dword:00000002\n");
     const RegistryDocument doc = RegistryFormat::parse(file);
-    EXPECT_EQ(doc.value(Key, u"Davor"_s)->dword, 1u);
-    EXPECT_EQ(doc.value(Key, u"Danach"_s)->dword, 2u);
+    EXPECT_EQ(doc.value(Key, "Davor")->dword, 1u);
+    EXPECT_EQ(doc.value(Key, "Danach")->dword, 2u);
     if (c.expected.isValue()) {
         const RegistryValue *value = doc.value(Key, c.expected.name);
         ASSERT_NE(value, nullptr);
         EXPECT_EQ(*value, c.expected);
     } else {
         ASSERT_EQ(doc.sections.size(), 1);
-        EXPECT_EQ(doc.sections.at(0).values.size(), 3);
-        EXPECT_TRUE(doc.sections.at(0).values.contains(c.expected));
+        EXPECT_EQ(doc.sections.at(0).values.size(), 3u);
+        const std::vector<RegistryValue> &values = doc.sections.at(0).values;
+        EXPECT_NE(std::find(values.begin(), values.end(), c.expected), values.end());
     }
-    const QByteArray written = RegistryFormat::serialize(doc);
-    EXPECT_TRUE(written.contains("\n" + c.line + "\n")) << written.constData();
+    const std::string written = RegistryFormat::serialize(doc);
+    EXPECT_TRUE(contains(written, "\n" + c.line + "\n")) << written;
     EXPECT_EQ(RegistryFormat::parse(written).sections, doc.sections);
 }
 
 using Fault = RegistryValue::Fault;
 
-RegistryValue commented(RegistryValue value, const QString &comment)
+RegistryValue commented(RegistryValue value, const std::string &comment)
 {
     value.comment = comment;
     return value;
 }
 
 // A line of "a" that cannot be read.
-BadLineCase unreadable(const char *name, Fault fault, const QByteArray &line)
+BadLineCase unreadable(const char *name, Fault fault, const std::string &line)
 {
-    return {name, line, RegistryValue::unreadable(u"a"_s, fault, line)};
+    return {name, line, RegistryValue::unreadable("a", fault, line)};
 }
 
-BadLineCase keptLine(const char *name, const QByteArray &line)
+BadLineCase keptLine(const char *name, const std::string &line)
 {
     return {name, line, RegistryValue::line(line)};
 }
@@ -380,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
                       unreadable("ByteOver255", Fault::NoData, "\"a\"=hex:01,100"),
                       unreadable("EmptyByte", Fault::NoData, "\"a\"=hex:01,,02"),
                       BadLineCase{"ContinuedIntoABlankLine", "\"a\"=hex:01,\\\n",
-                                  RegistryValue::unreadable(u"a"_s, Fault::NoData, "\"a\"=hex:01,\\")},
+                                  RegistryValue::unreadable("a", Fault::NoData, "\"a\"=hex:01,\\")},
                       unreadable("DeletedValue", Fault::NoData, "\"a\"=-"),
                       unreadable("Latin1InText", Fault::NoData, "\"a\"=\"gr\xfc\xdf\""),
                       keptLine("Latin1InTheName",
@@ -389,34 +393,34 @@ INSTANTIATE_TEST_SUITE_P(
                       keptLine("UnterminatedName", "\"zahl"), keptLine("NameWithoutQuotes", "Laenge=12"),
                       keptLine("Comment", "; Laenge in Zeichen"),
                       BadLineCase{"CommentBehindADword", "\"a\"=dword:0000000c ; zw\xc3\xb6lf",
-                                  commented(RegistryValue::fromDword(u"a"_s, 12), u" ; zw\u00f6lf"_s)},
+                                  commented(RegistryValue::fromDword("a", 12), " ; zw\u00f6lf")},
                       BadLineCase{"Latin1CommentBehindADword", "\"a\"=dword:0000000c ;zw\xf6lf",
-                                  commented(RegistryValue::fromDword(u"a"_s, 12), u" ;zw\ufffdlf"_s)},
+                                  commented(RegistryValue::fromDword("a", 12), " ;zw\ufffdlf")},
                       BadLineCase{"CommentBehindAText", "\"a\"=\"x;y\" ; Text",
-                                  commented(RegistryValue::fromText(u"a"_s, u"x;y"_s), u" ; Text"_s)},
-                      BadLineCase{"CommentBehindBytes", "\"a\"=hex:01,02 ; zwei",
-                                  commented(RegistryValue::fromBytes(u"a"_s, RegistryValue::Binary, "\x01\x02"),
-                                            u" ; zwei"_s)}),
+                                  commented(RegistryValue::fromText("a", "x;y"), " ; Text")},
+                      BadLineCase{
+                          "CommentBehindBytes", "\"a\"=hex:01,02 ; zwei",
+                          commented(RegistryValue::fromBytes("a", RegistryValue::Binary, "\x01\x02"), " ; zwei")}),
     [](const ::testing::TestParamInfo<BadLineCase> &info) { return std::string(info.param.name); });
 
 // Lines that belong to no key that can be made out are kept where they stand,
 // and the keys around them read as ever.
 TEST(RegistryFormatTest, LinesOfNoKeyAreKept)
 {
-    const QByteArray file = "Windows Registry Editor Version 5.00\n"
-                            "; vor dem ersten Schluessel\n"
-                            "\"Waise\"=dword:00000001\n\n"
-                            "[-HKEY_CURRENT_USER\\Software\\Alt]\n"
-                            "\"x\"=dword:00000002\n\n"
-                            "[HKEY_CURRENT_USER\\Software\\Offen\n"
-                            "\"y\"=dword:00000003\n\n"
-                            "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline] ; meine Einstellungen\n"
-                            "\"Laenge\"=dword:0000000c\n";
+    const std::string file = "Windows Registry Editor Version 5.00\n"
+                             "; vor dem ersten Schluessel\n"
+                             "\"Waise\"=dword:00000001\n\n"
+                             "[-HKEY_CURRENT_USER\\Software\\Alt]\n"
+                             "\"x\"=dword:00000002\n\n"
+                             "[HKEY_CURRENT_USER\\Software\\Offen\n"
+                             "\"y\"=dword:00000003\n\n"
+                             "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline] ; meine Einstellungen\n"
+                             "\"Laenge\"=dword:0000000c\n";
     const RegistryDocument doc = RegistryFormat::parse(file);
-    EXPECT_EQ(doc.value(Key, u"Laenge"_s)->dword, 12u);
-    EXPECT_FALSE(doc.hasKey(u"HKEY_CURRENT_USER\\Software\\Alt"_s));
-    EXPECT_FALSE(doc.hasKey(u"-HKEY_CURRENT_USER\\Software\\Alt"_s)) << "a deletion is no key";
-    EXPECT_FALSE(doc.hasKey(u"HKEY_CURRENT_USER\\Software\\Offen"_s));
+    EXPECT_EQ(doc.value(Key, "Laenge")->dword, 12u);
+    EXPECT_FALSE(doc.hasKey("HKEY_CURRENT_USER\\Software\\Alt"));
+    EXPECT_FALSE(doc.hasKey("-HKEY_CURRENT_USER\\Software\\Alt")) << "a deletion is no key";
+    EXPECT_FALSE(doc.hasKey("HKEY_CURRENT_USER\\Software\\Offen"));
     EXPECT_EQ(RegistryFormat::serialize(doc),
               "Windows Registry Editor Version 5.00\n\n"
               "; vor dem ersten Schluessel\n"
@@ -433,12 +437,12 @@ TEST(RegistryFormatTest, LinesOfNoKeyAreKept)
 // short, or saved without its last line end) costs only its own value.
 TEST(RegistryFormatTest, ListGoingOnPastTheEndCostsOnlyItsValue)
 {
-    QByteArray file = storeFile("\"Davor\"=dword:00000001\n\"a\"=hex:01,\\");
-    file.chop(1); // no line end behind the backslash
+    std::string file = storeFile("\"Davor\"=dword:00000001\n\"a\"=hex:01,\\");
+    file.pop_back(); // no line end behind the backslash
     const RegistryDocument doc = RegistryFormat::parse(file);
-    EXPECT_EQ(doc.value(Key, u"Davor"_s)->dword, 1u);
-    ASSERT_NE(doc.value(Key, u"a"_s), nullptr);
-    EXPECT_EQ(*doc.value(Key, u"a"_s), RegistryValue::unreadable(u"a"_s, Fault::NoData, "\"a\"=hex:01,\\"));
+    EXPECT_EQ(doc.value(Key, "Davor")->dword, 1u);
+    ASSERT_NE(doc.value(Key, "a"), nullptr);
+    EXPECT_EQ(*doc.value(Key, "a"), RegistryValue::unreadable("a", Fault::NoData, "\"a\"=hex:01,\\"));
     EXPECT_EQ(RegistryFormat::parse(RegistryFormat::serialize(doc)).sections, doc.sections);
 }
 
@@ -446,28 +450,26 @@ TEST(RegistryFormatTest, ListGoingOnPastTheEndCostsOnlyItsValue)
 // the file's encoding, for the lines it writes anew as for those it keeps.
 TEST(RegistryFormatTest, CrLfAndEncodingAreKept)
 {
-    const QByteArray crlf = "Windows Registry Editor Version 5.00\r\n\r\n"
-                            "; von Hand\r\n"
-                            "[HKEY_CURRENT_USER\\Software\\Offen\r\n"
-                            "\"y\"=dword:00000003\r\n\r\n"
-                            "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n"
-                            "\"Laenge\"=dword:0000000c\r\n";
+    const std::string crlf = "Windows Registry Editor Version 5.00\r\n\r\n"
+                             "; von Hand\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\Offen\r\n"
+                             "\"y\"=dword:00000003\r\n\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n"
+                             "\"Laenge\"=dword:0000000c\r\n";
     for (const bool wide : {false, true}) {
         SCOPED_TRACE(wide ? "UTF-16LE" : "UTF-8");
-        const auto form = [wide](const QByteArray &text) {
-            return wide ? QStringEncoder(QStringConverter::Utf16LE).encode(QString::fromUtf8(text)) : text;
-        };
-        RegistryDocument doc = RegistryFormat::parse(wide ? utf16WithBom(QString::fromUtf8(crlf)) : crlf);
-        EXPECT_EQ(doc.value(Key, u"Laenge"_s)->dword, 12u);
-        doc.setValue(Key, RegistryValue::fromDword(u"zahlen"_s, 2));
-        const QByteArray written = RegistryFormat::serialize(doc);
-        EXPECT_EQ(written.startsWith("\xff\xfe"), wide);
-        EXPECT_TRUE(written.contains(form("; von Hand\r\n"))) << written.toStdString();
-        EXPECT_TRUE(written.contains(form("[HKEY_CURRENT_USER\\Software\\Offen\r\n\"y\"=dword:00000003\r\n")));
-        EXPECT_TRUE(written.contains(form("\"zahlen\"=dword:00000002\r\n")));
-        const QString text =
-            wide ? QStringDecoder(QStringConverter::Utf16LE).decode(written.mid(2)) : QString::fromUtf8(written);
-        EXPECT_EQ(text.count(u'\n'), text.count(u"\r\n"_s)) << "a line end without its CR";
+        const auto form = [wide](const std::string &text) { return wide ? utf16(text) : text; };
+        RegistryDocument doc = RegistryFormat::parse(wide ? utf16WithBom(crlf) : crlf);
+        EXPECT_EQ(doc.value(Key, "Laenge")->dword, 12u);
+        doc.setValue(Key, RegistryValue::fromDword("zahlen", 2));
+        const std::string written = RegistryFormat::serialize(doc);
+        EXPECT_EQ(written.starts_with("\xff\xfe"), wide);
+        EXPECT_TRUE(contains(written, form("; von Hand\r\n"))) << written;
+        EXPECT_TRUE(contains(written, form("[HKEY_CURRENT_USER\\Software\\Offen\r\n\"y\"=dword:00000003\r\n")));
+        EXPECT_TRUE(contains(written, form("\"zahlen\"=dword:00000002\r\n")));
+        const std::string text = wide ? converted(written.substr(2), "UTF-8", "UTF-16LE") : written;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r'))
+            << "a line end without its CR";
     }
 }
 
@@ -479,7 +481,7 @@ TEST(RegistryFormatTest, SequenceCutAtALinesEndCostsThatLine)
         "Windows Registry Editor Version 5.00\xce\n\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
         "\"Laenge\"=dword:0000000c\n");
     EXPECT_FALSE(doc.hasHeader());
-    EXPECT_EQ(doc.value(Key, u"Laenge"_s)->dword, 12u);
+    EXPECT_EQ(doc.value(Key, "Laenge")->dword, 12u);
 }
 
 // A comment behind a byte list stays behind it when the list is written anew
@@ -487,8 +489,8 @@ TEST(RegistryFormatTest, SequenceCutAtALinesEndCostsThatLine)
 TEST(RegistryFormatTest, CommentBehindAListWrittenOverLinesStays)
 {
     RegistryDocument doc = RegistryFormat::parse(storeFile("\"Liste\"=hex:01 ; von Hand\n"));
-    doc.setValue(Key, RegistryValue::fromBytes(u"Liste"_s, RegistryValue::Binary, QByteArray(40, '\x07')));
-    const QByteArray written = RegistryFormat::serialize(doc);
-    EXPECT_TRUE(written.contains(",07 ; von Hand\n")) << written.constData();
-    EXPECT_EQ(RegistryFormat::parse(written).value(Key, u"Liste"_s)->comment, u" ; von Hand"_s);
+    doc.setValue(Key, RegistryValue::fromBytes("Liste", RegistryValue::Binary, std::string(40, '\x07')));
+    const std::string written = RegistryFormat::serialize(doc);
+    EXPECT_TRUE(contains(written, ",07 ; von Hand\n")) << written;
+    EXPECT_EQ(RegistryFormat::parse(written).value(Key, "Liste")->comment, " ; von Hand");
 }

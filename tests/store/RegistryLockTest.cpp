@@ -2,27 +2,24 @@
 #include "store/RegistryError.h"
 #include "store/RegistryTestStore.h"
 
-#include <QFileInfo>
-#include <QLockFile>
-
 #include <ctime>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
-const QString Path = u"\\Software\\Korvel\\vostraline"_s;
+const std::string Path = "\\Software\\Korvel\\vostraline";
 
 // Dates a file `seconds` away from now, into the past or the future.
-bool redate(const QString &file, qint64 seconds)
+bool redate(const std::string &file, std::int64_t seconds)
 {
     const timespec when{time_t(std::time(nullptr) + seconds), 0};
     const timespec times[2] = {when, when};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0;
+    return ::utimensat(AT_FDCWD, file.c_str(), times, 0) == 0;
 }
 
 } // namespace
@@ -30,9 +27,9 @@ bool redate(const QString &file, qint64 seconds)
 struct LockCase
 {
     const char *name;
-    QByteArray content; // what a process that ended left in the lock file
-    qint64 datedSeconds; // its date, from now
-    bool heldByThisTest; // held by a live QLockFile instead
+    std::string content; // what a process that ended left in the lock file
+    std::int64_t datedSeconds; // its date, from now
+    bool heldByThisTest; // held by a live lock instead
 };
 
 void PrintTo(const LockCase &c, std::ostream *os)
@@ -50,12 +47,13 @@ TEST_P(RegistryLockTest, OnlyALiveHolderBlocksAWrite)
 {
     const LockCase &c = GetParam();
     writeFile(storeFile("\"Laenge\"=dword:00000008\n"));
-    const QString lockPath = path() + u".lock"_s;
-    QLockFile holder(lockPath);
+    const std::string lockPath = path() + ".lock";
+    std::optional<HeldLock> holder;
     if (c.heldByThisTest) {
-        ASSERT_TRUE(holder.tryLock());
+        holder.emplace(lockPath);
+        ASSERT_TRUE(holder->isHeld());
     } else {
-        writeFile(c.content, StoreName + u".lock"_s);
+        writeFile(c.content, StoreName + ".lock");
     }
     ASSERT_TRUE(redate(lockPath, c.datedSeconds));
 
@@ -63,18 +61,18 @@ TEST_P(RegistryLockTest, OnlyALiveHolderBlocksAWrite)
     ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
     std::string failure;
     try {
-        registry.writeInteger(u"Laenge"_s, 12);
+        registry.writeInteger("Laenge", 12);
     } catch (const RegistryError &e) {
         failure = e.what();
     }
     if (c.heldByThisTest) {
         EXPECT_EQ(failure, "Fehler beim Setzen der Daten f\xc3\xbcr 'Laenge'");
         EXPECT_EQ(fileBytes(), storeFile("\"Laenge\"=dword:00000008\n"));
-        EXPECT_TRUE(QFileInfo::exists(lockPath));
+        EXPECT_TRUE(std::filesystem::exists(lockPath));
     } else {
         EXPECT_EQ(failure, "");
         EXPECT_EQ(fileBytes(), storeFile("\"Laenge\"=dword:0000000c\n"));
-        EXPECT_FALSE(QFileInfo::exists(lockPath)); // the writer's own lock is gone again too
+        EXPECT_FALSE(std::filesystem::exists(lockPath)); // the writer's own lock is gone again too
     }
 }
 

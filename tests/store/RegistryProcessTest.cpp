@@ -1,52 +1,52 @@
 #include "store/RegistryTestStore.h"
 
-#include <QDeadlineTimer>
-#include <QProcess>
+#include "ChildProcess.h"
 
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <random>
 #include <thread>
 
 #include <signal.h>
 #include <sys/stat.h>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
-const QString Counter = u"Zaehler"_s;
+const std::string Counter = "Zaehler";
+namespace fs = std::filesystem;
 
 // Values around the counter that every kill must leave as they are.
-const QByteArray Neighbours = "Windows Registry Editor Version 5.00\n\n"
-                              "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
-                              "\"Laenge\"=dword:0000000c\n"
-                              "\"Fenster\"=hex:01,02,03\n"
-                              "\"Zaehler\"=dword:00000000\n\n"
-                              "[HKEY_CURRENT_USER\\Software\\Andere]\n"
-                              "\"Text\"=\"bleibt\"\n\n";
+const std::string Neighbours = "Windows Registry Editor Version 5.00\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+                               "\"Laenge\"=dword:0000000c\n"
+                               "\"Fenster\"=hex:01,02,03\n"
+                               "\"Zaehler\"=dword:00000000\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\Andere]\n"
+                               "\"Text\"=\"bleibt\"\n\n";
 
 // A StoreWriter on the test's store; it waits for begin().
-void startWriter(QProcess &writer, const QStringList &args)
+std::unique_ptr<ChildProcess> startWriter(const std::vector<std::string> &args)
 {
-    writer.start(QStringLiteral(STORE_WRITER_PATH), args);
-    ASSERT_TRUE(writer.waitForStarted(10000)) << writer.errorString().toStdString();
+    std::vector<std::string> command{STORE_WRITER_PATH};
+    command.insert(command.end(), args.begin(), args.end());
+    auto writer = std::make_unique<ChildProcess>(command);
+    EXPECT_TRUE(writer->started());
+    return writer;
 }
 
-void begin(QProcess &writer)
+void begin(ChildProcess &writer)
 {
-    // QProcess only sends the line from a wait or its event loop; wait here, so
-    // that the writer does not begin only once the test waits for its end.
-    writer.write("los\n");
-    ASSERT_TRUE(writer.waitForBytesWritten(10000));
+    ASSERT_TRUE(writer.write("los\n"));
 }
 
 // The highest number a counting writer reported as written, 0 for none.
-qint32 lastReported(QProcess &writer)
+std::int32_t lastReported(ChildProcess &writer)
 {
-    qint32 last = 0;
-    for (const QByteArray &line : writer.readAllStandardOutput().split('\n')) {
-        if (!line.isEmpty())
-            last = std::max(last, line.toInt());
+    std::int32_t last = 0;
+    while (const std::optional<std::string> line = writer.readLine()) {
+        if (!line->empty())
+            last = std::max(last, std::int32_t(std::stol(*line)));
     }
     return last;
 }
@@ -61,28 +61,31 @@ protected:
     {
         RegistryDocument doc = document();
         for (RegistrySection &section : doc.sections) {
-            section.values.removeIf([](const RegistryValue &v) { return v.name == Counter; });
+            std::erase_if(section.values, [](const RegistryValue &v) { return v.name == Counter; });
         }
         return doc;
     }
 
     // A counting writer, killed at a random moment of its writes: up to 20 ms
-    // after its first report.
-    void killCountingWriterMidway(QProcess &writer, std::mt19937 &random)
+    // after its first report, which it keeps for lastReported().
+    std::unique_ptr<ChildProcess> killCountingWriterMidway(std::mt19937 &random, std::int32_t *first)
     {
-        startWriter(writer, {path(), u"count"_s, Counter});
-        begin(writer);
-        ASSERT_TRUE(writer.waitForReadyRead(10000)) << writer.readAllStandardError().constData();
+        auto writer = startWriter({path(), "count", Counter});
+        begin(*writer);
+        const std::optional<std::string> line = writer->readLine();
+        EXPECT_TRUE(line) << writer->readErrors();
+        *first = line ? std::int32_t(std::stol(*line)) : 0;
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
-        ::kill(pid_t(writer.processId()), SIGKILL);
-        ASSERT_TRUE(writer.waitForFinished(10000));
+        writer->kill(SIGKILL);
+        writer->wait();
+        return writer;
     }
 
-    qint32 counter() const
+    std::int32_t counter() const
     {
         const RegistryDocument doc = document();
-        const RegistryValue *v = doc.value(QString::fromLatin1(KeyName), Counter);
-        return v ? qint32(v->dword) : -1;
+        const RegistryValue *v = doc.value(KeyName, Counter);
+        return v ? std::int32_t(v->dword) : -1;
     }
 };
 
@@ -96,49 +99,47 @@ TEST_F(RegistryProcessTest, KilledWriterLeavesTheOldOrTheNewValue)
 
     for (int kill = 0; kill < 50; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
-        QProcess writer;
-        ASSERT_NO_FATAL_FAILURE(killCountingWriterMidway(writer, random));
-        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << writer.readAllStandardError().constData();
+        std::int32_t first = 0;
+        const auto writer = killCountingWriterMidway(random, &first);
+        ASSERT_EQ(writer->signal(), SIGKILL) << writer->readErrors();
 
         // The last reported write is in the file, or the one after it that the kill met.
-        const qint32 reported = lastReported(writer);
+        const std::int32_t reported = std::max(first, lastReported(*writer));
         ASSERT_GE(reported, 1);
-        const qint32 stored = counter();
+        const std::int32_t stored = counter();
         EXPECT_TRUE(stored == reported || stored == reported + 1)
             << "stored " << stored << ", last reported " << reported;
         const RegistryDocument rest = withoutCounter();
         ASSERT_EQ(rest.sections, neighbours.sections);
     }
     // Nothing was ever taken for damaged.
-    for (const QString &entry : entries())
-        EXPECT_FALSE(entry.contains(u"beschaedigt"_s)) << entry.toStdString();
+    for (const std::string &entry : entries())
+        EXPECT_FALSE(contains(entry, "beschaedigt")) << entry;
 }
 
 TEST_F(RegistryProcessTest, TwoWritersAtOnceLoseNoValueOfEither)
 {
     writeFile(Neighbours);
     constexpr int PerWriter = 40;
-    QProcess first;
-    QProcess second;
-    startWriter(first, {path(), u"names"_s, u"Erster"_s, QString::number(PerWriter)});
-    startWriter(second, {path(), u"names"_s, u"Zweiter"_s, QString::number(PerWriter)});
-    begin(first);
-    begin(second);
-    ASSERT_TRUE(first.waitForFinished(60000));
-    ASSERT_TRUE(second.waitForFinished(60000));
-    ASSERT_EQ(first.exitCode(), 0) << first.readAllStandardError().constData();
-    ASSERT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
+    const auto first = startWriter({path(), "names", "Erster", std::to_string(PerWriter)});
+    const auto second = startWriter({path(), "names", "Zweiter", std::to_string(PerWriter)});
+    begin(*first);
+    begin(*second);
+    first->wait();
+    second->wait();
+    ASSERT_EQ(first->exitCode(), 0) << first->readErrors();
+    ASSERT_EQ(second->exitCode(), 0) << second->readErrors();
 
     const RegistryDocument doc = document();
-    const QString key = QString::fromLatin1(KeyName);
+    const std::string key = KeyName;
     for (int i = 0; i < PerWriter; ++i) {
-        for (const QString &prefix : {u"Erster"_s, u"Zweiter"_s}) {
-            const RegistryValue *value = doc.value(key, prefix + QString::number(i));
-            ASSERT_NE(value, nullptr) << prefix.toStdString() << i << " lost";
-            EXPECT_EQ(value->dword, quint32(i));
+        for (const std::string prefix : {"Erster", "Zweiter"}) {
+            const RegistryValue *value = doc.value(key, prefix + std::to_string(i));
+            ASSERT_NE(value, nullptr) << prefix << i << " lost";
+            EXPECT_EQ(value->dword, std::uint32_t(i));
         }
     }
-    EXPECT_EQ(doc.value(key, u"Laenge"_s)->dword, 12u);
+    EXPECT_EQ(doc.value(key, "Laenge")->dword, 12u);
 }
 
 TEST_F(RegistryProcessTest, SavesAtOnceLeaveOneWritersCompleteSet)
@@ -146,96 +147,91 @@ TEST_F(RegistryProcessTest, SavesAtOnceLeaveOneWritersCompleteSet)
     writeFile(Neighbours);
     constexpr int Writers = 4;
     constexpr int Rounds = 40;
-    QProcess writers[Writers];
+    std::vector<std::unique_ptr<ChildProcess>> writers;
     for (int w = 0; w < Writers; ++w)
-        startWriter(writers[w], {path(), u"saves"_s, QString::number(w + 1), QString::number(Rounds)});
-    for (QProcess &writer : writers)
-        begin(writer);
+        writers.push_back(startWriter({path(), "saves", std::to_string(w + 1), std::to_string(Rounds)}));
+    for (const auto &writer : writers)
+        begin(*writer);
 
     // A save replaces the file once, so a reader meets one save whole, never
     // the first values of one and the rest of another.
-    const QString key = QString::fromLatin1(KeyName);
-    const QStringList names{u"Laenge"_s,        u"zahlen"_s,        u"Anzahl"_s,
-                            u"Sonderzeichen"_s, u"GrosserAnfang"_s, u"zahlAnfang"_s};
+    const std::string key = KeyName;
+    const std::vector<std::string> names{"Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang"};
     auto writersOf = [&](const RegistryDocument &doc) {
-        QList<qint64> ids;
-        for (const QString &name : names) {
+        std::vector<std::int64_t> ids;
+        for (const std::string &name : names) {
             const RegistryValue *value = doc.value(key, name);
-            ids << (value ? qint64(value->dword) : -1);
+            ids.push_back(value ? std::int64_t(value->dword) : -1);
         }
         return ids;
     };
+    auto shown = [](const std::vector<std::int64_t> &ids) {
+        std::string out;
+        for (std::int64_t id : ids)
+            out += std::to_string(id) + ' ';
+        return out;
+    };
     auto expectOneSaveWhole = [&](const RegistryDocument &doc) {
-        const QList<qint64> ids = writersOf(doc);
-        QStringList shown;
-        for (qint64 id : ids)
-            shown << QString::number(id);
+        const std::vector<std::int64_t> ids = writersOf(doc);
         // Before the first save the file holds only Laenge.
-        const bool untouched = ids == QList<qint64>{12, -1, -1, -1, -1, -1};
-        ASSERT_TRUE(untouched || ids == QList<qint64>(names.size(), ids.first()))
-            << "values of several saves mixed: " << shown.join(u' ').toStdString();
+        const bool untouched = ids == std::vector<std::int64_t>{12, -1, -1, -1, -1, -1};
+        ASSERT_TRUE(untouched || ids == std::vector<std::int64_t>(names.size(), ids.front()))
+            << "values of several saves mixed: " << shown(ids);
     };
     int snapshots = 0;
     auto running = [&] {
-        for (QProcess &writer : writers) {
-            if (writer.state() != QProcess::NotRunning && !writer.waitForFinished(0))
-                return true;
-        }
-        return false;
+        return std::any_of(writers.begin(), writers.end(), [](const auto &writer) { return writer->isRunning(); });
     };
-    const QDeadlineTimer deadline(120000);
-    while (running() && !deadline.hasExpired()) {
+    while (running()) {
         expectOneSaveWhole(document());
         ++snapshots;
     }
     // A save that waited out the lock's time bound wrote nothing; the first one to
     // take the lock always completes, so some saves are in.
     int saved = 0;
-    for (QProcess &writer : writers) {
-        ASSERT_TRUE(writer.state() == QProcess::NotRunning || writer.waitForFinished(60000));
-        ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().constData();
-        saved += lastReported(writer);
+    for (const auto &writer : writers) {
+        writer->wait();
+        ASSERT_EQ(writer->exitCode(), 0) << writer->readErrors();
+        saved += lastReported(*writer);
     }
     EXPECT_GE(saved, 1);
-    const QList<qint64> last = writersOf(document());
-    EXPECT_EQ(last, QList<qint64>(names.size(), last.first()));
-    EXPECT_GE(last.first(), 1);
+    const std::vector<std::int64_t> last = writersOf(document());
+    EXPECT_EQ(last, std::vector<std::int64_t>(names.size(), last.front()));
+    EXPECT_GE(last.front(), 1);
     EXPECT_GT(snapshots, 0);
-    EXPECT_NE(document().value(u"HKEY_CURRENT_USER\\Software\\Andere"_s, u"Text"_s), nullptr);
+    EXPECT_NE(document().value("HKEY_CURRENT_USER\\Software\\Andere", "Text"), nullptr);
 }
 
 TEST_F(RegistryProcessTest, KilledSaveLeavesOneSaveWhole)
 {
     writeFile(Neighbours);
-    const QString key = QString::fromLatin1(KeyName);
-    const QStringList names{u"Laenge"_s,        u"zahlen"_s,        u"Anzahl"_s,
-                            u"Sonderzeichen"_s, u"GrosserAnfang"_s, u"zahlAnfang"_s};
+    const std::string key = KeyName;
+    const std::vector<std::string> names{"Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang"};
     const unsigned seed = std::random_device()();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     for (int kill = 1; kill <= 30; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
-        QProcess writer;
-        startWriter(writer, {path(), u"saves"_s, QString::number(kill), u"1000"_s});
-        begin(writer);
+        const auto writer = startWriter({path(), "saves", std::to_string(kill), "1000"});
+        begin(*writer);
         // Anywhere in its first saves: one takes a few milliseconds.
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
-        ::kill(pid_t(writer.processId()), SIGKILL);
-        ASSERT_TRUE(writer.waitForFinished(10000));
+        writer->kill(SIGKILL);
+        writer->wait();
 
         const RegistryDocument doc = document();
-        QList<qint64> ids;
-        for (const QString &name : names) {
+        std::vector<std::int64_t> ids;
+        std::string shown;
+        for (const std::string &name : names) {
             const RegistryValue *value = doc.value(key, name);
-            ids << (value ? qint64(value->dword) : -1);
+            ids.push_back(value ? std::int64_t(value->dword) : -1);
+            shown += std::to_string(ids.back()) + ' ';
         }
-        const bool untouched = ids == QList<qint64>{12, -1, -1, -1, -1, -1};
-        const bool whole = ids == QList<qint64>(names.size(), ids.first()) && ids.first() >= 1 && ids.first() <= kill;
-        QStringList shown;
-        for (qint64 id : ids)
-            shown << QString::number(id);
-        ASSERT_TRUE(untouched || whole) << "values of two saves mixed: " << shown.join(u' ').toStdString();
-        EXPECT_NE(doc.value(u"HKEY_CURRENT_USER\\Software\\Andere"_s, u"Text"_s), nullptr);
+        const bool untouched = ids == std::vector<std::int64_t>{12, -1, -1, -1, -1, -1};
+        const bool whole =
+            ids == std::vector<std::int64_t>(names.size(), ids.front()) && ids.front() >= 1 && ids.front() <= kill;
+        ASSERT_TRUE(untouched || whole) << "values of two saves mixed: " << shown;
+        EXPECT_NE(doc.value("HKEY_CURRENT_USER\\Software\\Andere", "Text"), nullptr);
     }
 }
 
@@ -246,27 +242,27 @@ TEST_F(RegistryProcessTest, KilledSavesLeaveNoCopiesBehind)
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     for (int kill = 0; kill < 50; ++kill) {
-        QProcess writer;
-        ASSERT_NO_FATAL_FAILURE(killCountingWriterMidway(writer, random));
+        std::int32_t first = 0;
+        killCountingWriterMidway(random, &first);
     }
     // What a killed save may have left, one that is certain to be there, and
     // files of other programs that only look alike.
-    const QStringList foreign{u"vostraline.reg.Ab12Cd"_s, u"vostraline.reg.save-zu-lang"_s, u"vostraline.reg.save-"_s,
-                              u"Vostraline.reg.save-Ab12Cd"_s, u"vostraline.reg.SAVE-Ab12Cd"_s};
-    for (const QString &name : foreign + QStringList{u"vostraline.reg.save-Ab12Cd"_s}) {
-        QFile file(dir() + u'/' + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    const std::vector<std::string> foreign{"vostraline.reg.Ab12Cd", "vostraline.reg.save-zu-lang",
+                                           "vostraline.reg.save-", "Vostraline.reg.save-Ab12Cd",
+                                           "vostraline.reg.SAVE-Ab12Cd"};
+    for (const std::string &name : foreign)
+        writeFile("", name);
+    writeFile("", "vostraline.reg.save-Ab12Cd");
 
-    QProcess saver;
-    startWriter(saver, {path(), u"saves"_s, u"5"_s, u"1"_s});
-    begin(saver);
-    ASSERT_TRUE(saver.waitForFinished(10000));
-    ASSERT_EQ(saver.exitCode(), 0) << saver.readAllStandardError().constData();
+    const auto saver = startWriter({path(), "saves", "5", "1"});
+    begin(*saver);
+    saver->wait();
+    ASSERT_EQ(saver->exitCode(), 0) << saver->readErrors();
 
-    QStringList expected = foreign + QStringList{u"vostraline.reg"_s};
-    expected.sort();
-    EXPECT_EQ(entries().join(u' ').toStdString(), expected.join(u' ').toStdString());
+    std::vector<std::string> expected = foreign;
+    expected.push_back("vostraline.reg");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(), expected);
 }
 
 // Something other than a store or a lock file where one of them belongs.
@@ -297,45 +293,39 @@ TEST_P(RegistryHostilePlaceTest, SaveEndsInTimeAndChangesNothing)
 {
     const HostileCase &c = GetParam();
     writeFile(Neighbours);
-    const QByteArray before = fileBytes();
-    const QString at = c.place == Place::Store ? path() : path() + u".lock"_s;
+    const std::string before = fileBytes();
+    const std::string at = c.place == Place::Store ? path() : path() + ".lock";
     if (c.place == Place::Store) {
-        ASSERT_TRUE(QFile::remove(path()));
+        ASSERT_EQ(::unlink(path().c_str()), 0);
     }
-    const QByteArray name = QFile::encodeName(at);
     switch (c.thing) {
     case Thing::Fifo:
-        ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+        ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
         break;
     case Thing::DeviceLink:
-        ASSERT_TRUE(QFile::link(u"/dev/zero"_s, at));
+        fs::create_symlink("/dev/zero", at);
         break;
     case Thing::Directory:
-        ASSERT_TRUE(QDir().mkdir(at));
+        ASSERT_TRUE(fs::create_directory(at));
         break;
     case Thing::DanglingLink:
-        ASSERT_TRUE(QFile::link(u"anderswo.reg"_s, at));
+        fs::create_symlink("anderswo.reg", at);
         break;
     }
 
-    QProcess saver;
-    startWriter(saver, {path(), u"saves"_s, u"7"_s, u"1"_s});
-    begin(saver);
+    const auto saver = startWriter({path(), "saves", "7", "1"});
+    begin(*saver);
     // The lock gives up after 3 s.
-    if (!saver.waitForFinished(20000)) {
-        saver.kill();
-        saver.waitForFinished();
-        FAIL() << "the save hangs";
-    }
-    EXPECT_EQ(saver.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(saver.exitCode(), c.exitCode);
-    EXPECT_TRUE(saver.readAllStandardError().startsWith(c.error));
+    ASSERT_TRUE(saver->waitAtMost(std::chrono::seconds(20))) << "the save hangs";
+    EXPECT_EQ(saver->signal(), 0);
+    EXPECT_EQ(saver->exitCode(), c.exitCode);
+    EXPECT_TRUE(saver->readErrors().starts_with(c.error));
     if (c.place == Place::Lock) {
         EXPECT_EQ(fileBytes(), before);
     }
     if (c.thing == Thing::DanglingLink && c.place == Place::Store) { // written where the link leads
         EXPECT_TRUE(
-            readBytes(dir() + u"/anderswo.reg"_s).contains(asExported("\"zahlAnfang\"=dword:00000007\n").mid(2)));
+            contains(readBytes(dir() + "/anderswo.reg"), asExported("\"zahlAnfang\"=dword:00000007\n").substr(2)));
     }
 }
 

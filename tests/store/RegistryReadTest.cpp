@@ -2,15 +2,11 @@
 #include "store/RegistryError.h"
 #include "store/RegistryTestStore.h"
 
-#include <QFile>
-
 #include <optional>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -18,7 +14,7 @@ const std::string Get = "Fehler beim Holen der Daten f\xc3\xbcr '";
 const std::string Type = "Ung\xc3\xbcltiger Datentyp f\xc3\xbcr '";
 
 // The message a read raised, or nothing when it returned `*value`.
-std::optional<std::string> readFailure(Registry &registry, const QString &name, qint32 *value)
+std::optional<std::string> readFailure(Registry &registry, const std::string &name, std::int32_t *value)
 {
     try {
         *value = registry.readInteger(name);
@@ -35,7 +31,7 @@ struct ReadRule
     const char *name;
     const char *line; // the value in the key, or nullptr for none
     std::string failure; // the message's start, or empty when the read succeeds
-    qint32 value = 0;
+    std::int32_t value = 0;
 };
 
 void PrintTo(const ReadRule &r, std::ostream *os)
@@ -50,12 +46,12 @@ class RegistryReadRuleTest : public RegistryTestStore, public ::testing::WithPar
 TEST_P(RegistryReadRuleTest, ReadsOrFailsWithTheUsersMessage)
 {
     const ReadRule &rule = GetParam();
-    writeFile(storeFile(QByteArray("\"Anderer\"=dword:00000001\n") + (rule.line ? rule.line : "")));
+    writeFile(storeFile(std::string("\"Anderer\"=dword:00000001\n") + (rule.line ? rule.line : "")));
     Registry registry(path());
-    ASSERT_EQ(registry.openKey(QString::fromLatin1(KeyPath), false), Registry::OpenResult::Opened);
+    ASSERT_EQ(registry.openKey(KeyPath, false), Registry::OpenResult::Opened);
 
-    qint32 value = -12345;
-    const std::optional<std::string> failure = readFailure(registry, u"zahlen"_s, &value);
+    std::int32_t value = -12345;
+    const std::optional<std::string> failure = readFailure(registry, "zahlen", &value);
     if (rule.failure.empty()) {
         EXPECT_EQ(failure, std::nullopt);
         EXPECT_EQ(value, rule.value);
@@ -95,13 +91,13 @@ TEST_F(RegistryReadTest, FlagIsAnyIntegerButZero)
     writeFile(storeFile("\"Sonderzeichen\"=dword:00000005\n\"GrosserAnfang\"=dword:00000000\n"
                         "\"zahlAnfang\"=\"1\"\n\"Negativ\"=dword:ffffffff\n"));
     Registry registry(path());
-    ASSERT_TRUE(registry.openKeyReadOnly(QString::fromLatin1(KeyPath)));
+    ASSERT_TRUE(registry.openKeyReadOnly(KeyPath));
 
-    EXPECT_TRUE(registry.readBool(u"Sonderzeichen"_s));
-    EXPECT_FALSE(registry.readBool(u"GrosserAnfang"_s));
-    EXPECT_TRUE(registry.readBool(u"Negativ"_s));
+    EXPECT_TRUE(registry.readBool("Sonderzeichen"));
+    EXPECT_FALSE(registry.readBool("GrosserAnfang"));
+    EXPECT_TRUE(registry.readBool("Negativ"));
     try {
-        registry.readBool(u"zahlAnfang"_s);
+        registry.readBool("zahlAnfang");
         ADD_FAILURE() << "a text read as a flag";
     } catch (const RegistryError &e) {
         EXPECT_EQ(std::string(e.what()), Type + "zahlAnfang'");
@@ -112,47 +108,47 @@ TEST_F(RegistryReadTest, NoOpenKeyMeansNoData)
 {
     writeFile(storeFile("\"Laenge\"=dword:00000008\n"));
     Registry registry(path());
-    qint32 value = 0;
-    EXPECT_EQ(readFailure(registry, u"Laenge"_s, &value), Get + "Laenge'");
+    std::int32_t value = 0;
+    EXPECT_EQ(readFailure(registry, "Laenge", &value), Get + "Laenge'");
 
-    ASSERT_EQ(registry.openKey(QString::fromLatin1(KeyPath), false), Registry::OpenResult::Opened);
+    ASSERT_EQ(registry.openKey(KeyPath, false), Registry::OpenResult::Opened);
     registry.closeKey();
-    EXPECT_EQ(readFailure(registry, u"Laenge"_s, &value), Get + "Laenge'");
+    EXPECT_EQ(readFailure(registry, "Laenge", &value), Get + "Laenge'");
 
     // A failed open leaves the accessor without the key it had open.
-    ASSERT_EQ(registry.openKey(QString::fromLatin1(KeyPath), false), Registry::OpenResult::Opened);
-    EXPECT_EQ(registry.openKey(u"\\Software\\Fehlt"_s, false), Registry::OpenResult::Unavailable);
-    EXPECT_EQ(readFailure(registry, u"Laenge"_s, &value), Get + "Laenge'");
+    ASSERT_EQ(registry.openKey(KeyPath, false), Registry::OpenResult::Opened);
+    EXPECT_EQ(registry.openKey("\\Software\\Fehlt", false), Registry::OpenResult::Unavailable);
+    EXPECT_EQ(readFailure(registry, "Laenge", &value), Get + "Laenge'");
 }
 
 TEST_F(RegistryReadTest, SeesWhatAnotherAccessorWroteAfterTheOpen)
 {
     writeFile(storeFile("\"Laenge\"=dword:00000008\n"));
     Registry reader(path());
-    ASSERT_TRUE(reader.openKeyReadOnly(QString::fromLatin1(KeyPath)));
+    ASSERT_TRUE(reader.openKeyReadOnly(KeyPath));
 
     Registry writer(path());
-    ASSERT_EQ(writer.openKey(QString::fromLatin1(KeyPath), false), Registry::OpenResult::Opened);
-    writer.writeInteger(u"Laenge"_s, 12);
+    ASSERT_EQ(writer.openKey(KeyPath, false), Registry::OpenResult::Opened);
+    writer.writeInteger("Laenge", 12);
 
-    EXPECT_EQ(reader.readInteger(u"Laenge"_s), 12);
+    EXPECT_EQ(reader.readInteger("Laenge"), 12);
 }
 
 namespace {
 
-timespec modified(const QString &file)
+timespec modified(const std::string &file)
 {
     struct stat status
     {
     };
-    ::stat(QFile::encodeName(file).constData(), &status);
+    ::stat(file.c_str(), &status);
     return status.st_mtim;
 }
 
-bool setModified(const QString &file, timespec when)
+bool setModified(const std::string &file, timespec when)
 {
     const timespec times[2] = {when, when};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0;
+    return ::utimensat(AT_FDCWD, file.c_str(), times, 0) == 0;
 }
 
 } // namespace
@@ -163,28 +159,28 @@ TEST_F(RegistryReadTest, OpenKeyReadsTheFileAgainOnlyWhenItChanged)
 {
     writeFile(storeFile("\"Laenge\"=dword:00000008\n"));
     Registry registry(path());
-    ASSERT_EQ(registry.openKey(QString::fromLatin1(KeyPath), false), Registry::OpenResult::Opened);
+    ASSERT_EQ(registry.openKey(KeyPath, false), Registry::OpenResult::Opened);
     const timespec read = modified(path());
 
     // Rewritten in place to the same size, with its time put back: the same file as read.
     writeFile(storeFile("\"Laenge\"=dword:00000009\n"));
     ASSERT_TRUE(setModified(path(), read));
-    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 8);
-    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 8);
+    EXPECT_EQ(registry.readInteger("Laenge"), 8);
+    EXPECT_EQ(registry.readInteger("Laenge"), 8);
 
     // One nanosecond later is a change.
     timespec later = read;
     later.tv_nsec = (later.tv_nsec + 1) % 1000000000;
     ASSERT_TRUE(setModified(path(), later));
-    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 9);
+    EXPECT_EQ(registry.readInteger("Laenge"), 9);
 
     // So is another size at the same time, and another file at the same size and time.
     writeFile(storeFile("\"Laenge\"=dword:0000000a\n\"x\"=dword:00000001\n"));
     ASSERT_TRUE(setModified(path(), later));
-    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 10);
-    writeFile(storeFile("\"Laenge\"=dword:0000000b\n\"x\"=dword:00000001\n"), u"neu.reg"_s);
-    ASSERT_TRUE(QFile::remove(path()));
-    ASSERT_TRUE(QFile::rename(dir() + u"/neu.reg"_s, path()));
+    EXPECT_EQ(registry.readInteger("Laenge"), 10);
+    writeFile(storeFile("\"Laenge\"=dword:0000000b\n\"x\"=dword:00000001\n"), "neu.reg");
+    ASSERT_EQ(::unlink(path().c_str()), 0);
+    ASSERT_EQ(::rename((dir() + "/neu.reg").c_str(), path().c_str()), 0);
     ASSERT_TRUE(setModified(path(), later));
-    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 11);
+    EXPECT_EQ(registry.readInteger("Laenge"), 11);
 }

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace Qt::StringLiterals;
-
 struct RootCase
 {
     const char *name;
@@ -24,10 +22,10 @@ class RegistryRootTest : public ::testing::TestWithParam<RootCase>
 TEST_P(RegistryRootTest, PlacesTheKeyBelowTheCurrentUser)
 {
     const RootCase &c = GetParam();
-    const RegistryRoot root(QString::fromUtf8(c.place));
+    const RegistryRoot root(c.place);
     EXPECT_EQ(root.isValid(), c.valid);
     if (c.valid) {
-        EXPECT_EQ(root.below(u"\\Software\\Korvel\\vostraline"_s), QString::fromUtf8(c.keyBelow));
+        EXPECT_EQ(root.below("\\Software\\Korvel\\vostraline"), c.keyBelow);
     }
 }
 
@@ -46,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RegistryRootPathTest, TheRootItselfAndDoubledSeparators)
 {
-    const RegistryRoot user(u"HKEY_CURRENT_USER"_s);
-    EXPECT_EQ(user.below(QString()), QString());
-    const RegistryRoot test(u"HKEY_CURRENT_USER\\Software\\Tests"_s);
-    EXPECT_EQ(test.below(QString()), u"Software\\Tests"_s);
-    EXPECT_EQ(test.below(u"a\\\\b\\"_s), u"Software\\Tests\\a\\b"_s);
+    const RegistryRoot user("HKEY_CURRENT_USER");
+    EXPECT_EQ(user.below(""), "");
+    const RegistryRoot test("HKEY_CURRENT_USER\\Software\\Tests");
+    EXPECT_EQ(test.below(""), "Software\\Tests");
+    EXPECT_EQ(test.below("a\\\\b\\"), "Software\\Tests\\a\\b");
 }

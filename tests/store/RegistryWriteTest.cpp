@@ -2,10 +2,6 @@
 #include "store/RegistryError.h"
 #include "store/RegistryTestStore.h"
 
-#include <QFile>
-#include <QLockFile>
-#include <QStringEncoder>
-
 #include <csignal>
 #include <string>
 #include <sys/inotify.h>
@@ -13,18 +9,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
-const QString Path = u"\\Software\\Korvel\\vostraline"_s;
+const std::string Path = "\\Software\\Korvel\\vostraline";
 const std::string SetLaenge = "Fehler beim Setzen der Daten f\xc3\xbcr 'Laenge'";
 
 // The message of a failed write of "Laenge", empty when it succeeded.
-std::string writeFailure(Registry &registry, qint32 value)
+std::string writeFailure(Registry &registry, std::int32_t value)
 {
     try {
-        registry.writeInteger(u"Laenge"_s, value);
+        registry.writeInteger("Laenge", value);
         return {};
     } catch (const RegistryError &e) {
         return e.what();
@@ -36,7 +30,7 @@ std::string writeFailure(Registry &registry, qint32 value)
 class FileSizeLimit
 {
 public:
-    explicit FileSizeLimit(qsizetype bytes)
+    explicit FileSizeLimit(std::size_t bytes)
     {
         ::getrlimit(RLIMIT_FSIZE, &m_old);
         m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -59,21 +53,21 @@ private:
 };
 
 // A file with other keys and values of every form around the program's values.
-const QByteArray RichFile = "Windows Registry Editor Version 5.00\n\n"
-                            "[HKEY_CURRENT_USER\\Software\\Korvel]\n"
-                            "\"Version\"=\"1.2\"\n\n"
-                            "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
-                            "@=\"Vorgabe\"\n"
-                            "\"Laenge\"=\"zwoelf\"\n"
-                            "\"Fenster\"=hex:01,02,03\n"
-                            "\"Pfad\"=\"C:\\\\Programme\\\\\\\"Korvel\\\"\"\n"
-                            "\"Liste\"=hex(7):41,00,00,00,\\\n  00,00\n"
-                            "\"Gross\"=hex(b):01,00,00,00,00,00,00,00\n"
-                            "\"Alt\"=dword:0000abcd\n\n"
-                            "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline\\Verlauf]\n"
-                            "\"1\"=\"abc\"\n\n"
-                            "[HKEY_LOCAL_MACHINE\\Software\\Fremd]\n"
-                            "\"x\"=dword:00000001\n\n";
+const std::string RichFile = "Windows Registry Editor Version 5.00\n\n"
+                             "[HKEY_CURRENT_USER\\Software\\Korvel]\n"
+                             "\"Version\"=\"1.2\"\n\n"
+                             "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+                             "@=\"Vorgabe\"\n"
+                             "\"Laenge\"=\"zwoelf\"\n"
+                             "\"Fenster\"=hex:01,02,03\n"
+                             "\"Pfad\"=\"C:\\\\Programme\\\\\\\"Korvel\\\"\"\n"
+                             "\"Liste\"=hex(7):41,00,00,00,\\\n  00,00\n"
+                             "\"Gross\"=hex(b):01,00,00,00,00,00,00,00\n"
+                             "\"Alt\"=dword:0000abcd\n\n"
+                             "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline\\Verlauf]\n"
+                             "\"1\"=\"abc\"\n\n"
+                             "[HKEY_LOCAL_MACHINE\\Software\\Fremd]\n"
+                             "\"x\"=dword:00000001\n\n";
 
 } // namespace
 
@@ -82,28 +76,28 @@ class RegistryWriteTest : public RegistryTestStore
 protected:
     void SetUp() override
     {
-        writeFile(storeFile("\"Laenge\"=dword:00000008\n\"Polster\"=hex:" + QByteArray(400, 'a').replace("aa", "aa,")
+        writeFile(storeFile("\"Laenge\"=dword:00000008\n\"Polster\"=hex:" + replaced(std::string(400, 'a'), "aa", "aa,")
                             + "00\n"));
         original = fileBytes();
     }
 
-    QByteArray original;
+    std::string original;
 };
 
 TEST_F(RegistryWriteTest, EachWriteIsInTheFileAtOnce)
 {
     Registry registry(path());
     ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
-    registry.writeInteger(u"Laenge"_s, -2);
-    registry.writeBool(u"Sonderzeichen"_s, true);
-    registry.writeBool(u"zahlAnfang"_s, false);
+    registry.writeInteger("Laenge", -2);
+    registry.writeBool("Sonderzeichen", true);
+    registry.writeBool("zahlAnfang", false);
 
     const RegistryDocument doc = document();
-    const QString key = QString::fromLatin1(KeyName);
-    EXPECT_EQ(*doc.value(key, u"Laenge"_s), RegistryValue::fromDword(u"Laenge"_s, 0xfffffffe));
-    EXPECT_EQ(*doc.value(key, u"Sonderzeichen"_s), RegistryValue::fromDword(u"Sonderzeichen"_s, 1));
-    EXPECT_EQ(*doc.value(key, u"zahlAnfang"_s), RegistryValue::fromDword(u"zahlAnfang"_s, 0));
-    EXPECT_TRUE(fileBytes().contains("\"Laenge\"=dword:fffffffe\n"));
+    const std::string key = KeyName;
+    EXPECT_EQ(*doc.value(key, "Laenge"), RegistryValue::fromDword("Laenge", 0xfffffffe));
+    EXPECT_EQ(*doc.value(key, "Sonderzeichen"), RegistryValue::fromDword("Sonderzeichen", 1));
+    EXPECT_EQ(*doc.value(key, "zahlAnfang"), RegistryValue::fromDword("zahlAnfang", 0));
+    EXPECT_TRUE(contains(fileBytes(), "\"Laenge\"=dword:fffffffe\n"));
 }
 
 TEST_F(RegistryWriteTest, KeepsEveryKeyAndValueItDoesNotWrite)
@@ -112,35 +106,35 @@ TEST_F(RegistryWriteTest, KeepsEveryKeyAndValueItDoesNotWrite)
     const RegistryDocument before = document();
     Registry registry(path());
     ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
-    for (const QString &name : {u"Laenge"_s, u"zahlen"_s, u"Anzahl"_s})
+    for (const char *name : {"Laenge", "zahlen", "Anzahl"})
         registry.writeInteger(name, 7);
-    for (const QString &name : {u"Sonderzeichen"_s, u"GrosserAnfang"_s, u"zahlAnfang"_s})
+    for (const char *name : {"Sonderzeichen", "GrosserAnfang", "zahlAnfang"})
         registry.writeBool(name, true);
 
     const RegistryDocument after = document();
     ASSERT_EQ(after.sections.size(), before.sections.size());
-    for (qsizetype s = 0; s < before.sections.size(); ++s) {
+    for (std::size_t s = 0; s < before.sections.size(); ++s) {
         const RegistrySection &was = before.sections.at(s);
         EXPECT_EQ(after.sections.at(s).key, was.key);
         for (const RegistryValue &value : was.values) {
-            if (value.name == u"Laenge"_s)
+            if (value.name == "Laenge")
                 continue;
             const RegistryValue *kept = after.value(was.key, value.name);
-            ASSERT_NE(kept, nullptr) << value.name.toStdString();
+            ASSERT_NE(kept, nullptr) << value.name;
             EXPECT_EQ(*kept, value);
         }
     }
     // The text "Laenge" is replaced where it stood, now of the integer type.
-    const QList<RegistryValue> &own = after.sections.at(1).values;
-    EXPECT_EQ(own.at(1), RegistryValue::fromDword(u"Laenge"_s, 7));
+    const std::vector<RegistryValue> &own = after.sections.at(1).values;
+    EXPECT_EQ(own.at(1), RegistryValue::fromDword("Laenge", 7));
     EXPECT_EQ(own.size(), before.sections.at(1).values.size() + 5);
 }
 
 struct WriteLayout
 {
     const char *name;
-    QByteArray before;
-    QByteArray after; // once "Laenge" is written as 9
+    std::string before;
+    std::string after; // once "Laenge" is written as 9
 };
 
 void PrintTo(const WriteLayout &c, std::ostream *os)
@@ -157,7 +151,7 @@ TEST_P(RegistryWriteLayoutTest, PutsTheValueWhereTheRegistryEditorWould)
     writeFile(GetParam().before);
     Registry registry(path());
     ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
-    registry.writeInteger(u"Laenge"_s, 9);
+    registry.writeInteger("Laenge", 9);
     EXPECT_EQ(fileBytes(), GetParam().after);
 }
 
@@ -182,14 +176,14 @@ TEST_F(RegistryWriteTest, TwoAccessorsOpenAtOnceLoseNothing)
     Registry second(path());
     ASSERT_EQ(second.openKey(Path, false), Registry::OpenResult::Opened);
     ASSERT_EQ(first.openKey(Path, true), Registry::OpenResult::Opened);
-    first.writeInteger(u"Laenge"_s, 12);
+    first.writeInteger("Laenge", 12);
     first.closeKey();
-    second.writeInteger(u"Anzahl"_s, 5);
+    second.writeInteger("Anzahl", 5);
 
     Registry reader(path());
     ASSERT_TRUE(reader.openKeyReadOnly(Path));
-    EXPECT_EQ(reader.readInteger(u"Anzahl"_s), 5);
-    EXPECT_EQ(reader.readInteger(u"Laenge"_s), 12);
+    EXPECT_EQ(reader.readInteger("Anzahl"), 5);
+    EXPECT_EQ(reader.readInteger("Laenge"), 12);
 }
 
 TEST_F(RegistryWriteTest, WithoutAWritableKeyNothingIsWritten)
@@ -208,8 +202,8 @@ TEST_F(RegistryWriteTest, NameTheFileCannotHoldIsNotWritten)
 {
     Registry registry(path());
     ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
-    EXPECT_THROW(registry.writeInteger(u"zwei\nZeilen"_s, 1), RegistryError);
-    EXPECT_THROW(registry.writeInteger(u"zwei\rZeilen"_s, 1), RegistryError);
+    EXPECT_THROW(registry.writeInteger("zwei\nZeilen", 1), RegistryError);
+    EXPECT_THROW(registry.writeInteger("zwei\rZeilen", 1), RegistryError);
     EXPECT_EQ(fileBytes(), original);
 }
 
@@ -217,13 +211,13 @@ TEST_F(RegistryWriteTest, LockHeldElsewhereFailsTheWriteInBoundedTime)
 {
     Registry registry(path());
     ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
-    QLockFile other(path() + u".lock"_s);
-    ASSERT_TRUE(other.tryLock());
+    HeldLock other(path() + ".lock");
+    ASSERT_TRUE(other.isHeld());
 
     EXPECT_EQ(writeFailure(registry, 9), SetLaenge);
     EXPECT_EQ(fileBytes(), original);
 
-    other.unlock();
+    other.release();
     EXPECT_EQ(writeFailure(registry, 9), "");
 }
 
@@ -238,7 +232,7 @@ TEST_F(RegistryWriteTest, FullDiskKeepsTheOldFile)
     }
     EXPECT_EQ(failure, SetLaenge);
     EXPECT_EQ(fileBytes(), original);
-    EXPECT_EQ(entries(), QStringList{u"vostraline.reg"_s});
+    EXPECT_EQ(entries(), std::vector<std::string>{"vostraline.reg"});
 }
 
 TEST_F(RegistryWriteTest, FileMadeReadOnlyMeanwhileIsNotReplaced)
@@ -246,7 +240,7 @@ TEST_F(RegistryWriteTest, FileMadeReadOnlyMeanwhileIsNotReplaced)
     asOrdinaryUser([&] {
         Registry registry(path());
         ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
-        ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0444), 0);
+        ASSERT_EQ(::chmod(path().c_str(), 0444), 0);
 
         EXPECT_EQ(writeFailure(registry, 9), SetLaenge);
         EXPECT_EQ(fileBytes(), original);
@@ -258,11 +252,10 @@ TEST_F(RegistryWriteTest, DirectoryMadeReadOnlyMeanwhileKeepsTheFile)
     asOrdinaryUser([&] {
         Registry registry(path());
         ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
-        const QByteArray dirName = QFile::encodeName(dir());
-        ASSERT_EQ(::chmod(dirName.constData(), 0555), 0);
+        ASSERT_EQ(::chmod(dir().c_str(), 0555), 0);
 
         const std::string failure = writeFailure(registry, 9);
-        ::chmod(dirName.constData(), 0755);
+        ::chmod(dir().c_str(), 0755);
         EXPECT_EQ(failure, SetLaenge);
         EXPECT_EQ(fileBytes(), original);
     });
@@ -275,10 +268,10 @@ namespace {
 class ReplaceCounter
 {
 public:
-    explicit ReplaceCounter(const QString &dir) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    explicit ReplaceCounter(const std::string &dir) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         if (m_fd >= 0)
-            ::inotify_add_watch(m_fd, QFile::encodeName(dir).constData(), IN_MOVED_TO | IN_CREATE);
+            ::inotify_add_watch(m_fd, dir.c_str(), IN_MOVED_TO | IN_CREATE);
     }
     ~ReplaceCounter() { ::close(m_fd); }
 
@@ -286,7 +279,7 @@ public:
 
     // The events that arrived so far; the kernel queues them before the
     // rename returns, so none is still on its way.
-    int replacesOf(const QString &name)
+    int replacesOf(const std::string &name)
     {
         int count = 0;
         alignas(inotify_event) char buffer[4096];
@@ -296,7 +289,7 @@ public:
                 return count;
             for (ssize_t at = 0; at < n;) {
                 const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-                if (event->len > 0 && QFile::decodeName(event->name) == name)
+                if (event->len > 0 && event->name == name)
                     ++count;
                 at += ssize_t(sizeof(inotify_event) + event->len);
             }
@@ -307,17 +300,16 @@ private:
     int m_fd;
 };
 
-const QStringList SixNames{u"Laenge"_s,        u"zahlen"_s,        u"Anzahl"_s,
-                           u"Sonderzeichen"_s, u"GrosserAnfang"_s, u"zahlAnfang"_s};
+const std::vector<std::string> SixNames{"Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang"};
 
 // A save as the window makes one, every value = `value`.
-std::string batchFailure(Registry &registry, qint32 value)
+std::string batchFailure(Registry &registry, std::int32_t value)
 {
     try {
         registry.beginBatch();
         if (registry.openKey(Path, true) == Registry::OpenResult::Unavailable)
             return "unavailable";
-        for (const QString &name : SixNames)
+        for (const std::string &name : SixNames)
             registry.writeInteger(name, value);
         registry.commitBatch();
         registry.closeKey();
@@ -334,7 +326,7 @@ TEST_F(RegistryWriteTest, BatchReachesTheFileInOneReplace)
     for (const bool existing : {true, false}) {
         SCOPED_TRACE(existing ? "existing file" : "no file yet");
         if (!existing) {
-            ASSERT_TRUE(QFile::remove(path()));
+            ASSERT_EQ(::unlink(path().c_str()), 0);
         }
         ReplaceCounter counter(dir());
         ASSERT_TRUE(counter.isValid());
@@ -342,10 +334,10 @@ TEST_F(RegistryWriteTest, BatchReachesTheFileInOneReplace)
         ASSERT_EQ(batchFailure(registry, 7), "");
         EXPECT_EQ(counter.replacesOf(StoreName), 1);
         const RegistryDocument doc = document();
-        for (const QString &name : SixNames) {
-            const RegistryValue *value = doc.value(QString::fromLatin1(KeyName), name);
-            ASSERT_NE(value, nullptr) << name.toStdString();
-            EXPECT_EQ(value->dword, 7u) << name.toStdString();
+        for (const std::string &name : SixNames) {
+            const RegistryValue *value = doc.value(KeyName, name);
+            ASSERT_NE(value, nullptr) << name;
+            EXPECT_EQ(value->dword, 7u) << name;
         }
     }
 }
@@ -355,11 +347,11 @@ TEST_F(RegistryWriteTest, BatchWritesAreReadBackBeforeTheCommit)
     Registry registry(path());
     registry.beginBatch();
     ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
-    registry.writeInteger(u"laenge"_s, 15);
-    EXPECT_EQ(registry.readInteger(u"Laenge"_s), 15);
+    registry.writeInteger("laenge", 15);
+    EXPECT_EQ(registry.readInteger("Laenge"), 15);
     EXPECT_EQ(fileBytes(), original);
     registry.commitBatch();
-    EXPECT_EQ(document().value(QString::fromLatin1(KeyName), u"Laenge"_s)->dword, 15u);
+    EXPECT_EQ(document().value(KeyName, "Laenge")->dword, 15u);
 }
 
 TEST_F(RegistryWriteTest, FailedCommitStoresNothingAndFailsTheFirstValue)
@@ -372,17 +364,17 @@ TEST_F(RegistryWriteTest, FailedCommitStoresNothingAndFailsTheFirstValue)
     }
     EXPECT_EQ(failure, SetLaenge);
     EXPECT_EQ(fileBytes(), original);
-    EXPECT_EQ(entries(), QStringList{u"vostraline.reg"_s});
+    EXPECT_EQ(entries(), std::vector<std::string>{"vostraline.reg"});
 
     // Once the cause is gone, the next save stores all six.
     EXPECT_EQ(batchFailure(registry, 9), "");
-    EXPECT_EQ(document().value(QString::fromLatin1(KeyName), u"zahlAnfang"_s)->dword, 9u);
+    EXPECT_EQ(document().value(KeyName, "zahlAnfang")->dword, 9u);
 }
 
 TEST_F(RegistryWriteTest, BatchUnderALockHeldElsewhereStoresNothing)
 {
-    QLockFile other(path() + u".lock"_s);
-    ASSERT_TRUE(other.tryLock());
+    const HeldLock other(path() + ".lock");
+    ASSERT_TRUE(other.isHeld());
     Registry registry(path());
     EXPECT_EQ(batchFailure(registry, 9), SetLaenge);
     EXPECT_EQ(fileBytes(), original);
@@ -394,44 +386,41 @@ TEST_F(RegistryWriteTest, RewrittenValueKeepsItsComment)
     writeFile(storeFile("\"Laenge\"=dword:00000008 ; so lang wie die alten\n"));
     Registry registry(path());
     ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
-    registry.writeInteger(u"Laenge"_s, 12);
+    registry.writeInteger("Laenge", 12);
     EXPECT_EQ(fileBytes(), storeFile("\"Laenge\"=dword:0000000c ; so lang wie die alten\n"));
 }
 
 // Each form the registry editor or an editor writes stays the file's form.
 TEST_F(RegistryWriteTest, SaveKeepsTheFilesEncodingAndLineEnds)
 {
-    const QString text = u"%1\r\n\r\n[HKEY_CURRENT_USER\\Software\\Andere]\r\n\"Gr\u00f6\u00dfe\"=\"\u00e4\"\r\n\r\n"
-                         u"[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n\"Laenge\"=dword:00000008\r\n"_s;
+    const auto text = [](const std::string &header) {
+        return header
+            + "\r\n\r\n[HKEY_CURRENT_USER\\Software\\Andere]\r\n\"Gr\u00f6\u00dfe\"=\"\u00e4\"\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n\"Laenge\"=dword:00000008\r\n";
+    };
     struct Form
     {
         const char *name;
-        QString header;
-        QStringConverter::Encoding encoding;
-        const char *codec; // for the Windows code page
-        QByteArray bom;
+        std::string header;
+        const char *charset;
+        std::string bom;
     };
     const Form forms[] = {
-        {"UTF-16LE as regedit exports", u"Windows Registry Editor Version 5.00"_s, QStringConverter::Utf16LE, nullptr,
-         "\xff\xfe"},
-        {"REGEDIT4 in Windows-1252", u"REGEDIT4"_s, QStringConverter::Latin1, "windows-1252", ""},
-        {"UTF-8", u"Windows Registry Editor Version 5.00"_s, QStringConverter::Utf8, nullptr, ""},
+        {"UTF-16LE as regedit exports", "Windows Registry Editor Version 5.00", "UTF-16LE", "\xff\xfe"},
+        {"REGEDIT4 in Windows-1252", "REGEDIT4", "WINDOWS-1252", ""},
+        {"UTF-8", "Windows Registry Editor Version 5.00", "UTF-8", ""},
     };
     for (const Form &form : forms) {
         SCOPED_TRACE(form.name);
-        const auto encoded = [&form](const QString &s) {
-            QStringEncoder encoder = form.codec ? QStringEncoder(form.codec) : QStringEncoder(form.encoding);
-            return QByteArray(encoder.encode(s));
-        };
-        writeFile(form.bom + encoded(text.arg(form.header)));
+        writeFile(form.bom + converted(text(form.header), form.charset));
         Registry registry(path());
         ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
-        registry.writeInteger(u"Laenge"_s, 12);
-        registry.writeInteger(u"zahlen"_s, 2);
-        const QString expected =
-            u"%1\r\n\r\n[HKEY_CURRENT_USER\\Software\\Andere]\r\n\"Gr\u00f6\u00dfe\"=\"\u00e4\"\r\n\r\n"
-            u"[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n\"Laenge\"=dword:0000000c\r\n"
-            u"\"zahlen\"=dword:00000002\r\n\r\n"_s.arg(form.header);
-        EXPECT_EQ(fileBytes(), form.bom + encoded(expected));
+        registry.writeInteger("Laenge", 12);
+        registry.writeInteger("zahlen", 2);
+        const std::string expected = form.header
+            + "\r\n\r\n[HKEY_CURRENT_USER\\Software\\Andere]\r\n\"Gr\u00f6\u00dfe\"=\"\u00e4\"\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n\"Laenge\"=dword:0000000c\r\n"
+              "\"zahlen\"=dword:00000002\r\n\r\n";
+        EXPECT_EQ(fileBytes(), form.bom + converted(expected, form.charset));
     }
 }

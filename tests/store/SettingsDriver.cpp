@@ -12,8 +12,6 @@
 #include "settings/Settings.h"
 #include "settings/StoredSettings.h"
 
-#include <QString>
-
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -54,7 +52,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const std::string command = argv[1];
-    const QString path = QString::fromLocal8Bit(argv[2]);
+    const std::string path = argv[2];
     PasswordSettings settings;
     std::string told;
     if (command == "load") {
@@ -72,7 +70,7 @@ int main(int argc, char *argv[])
         arm();
         const StoredSettings::StartValues start = StoredSettings::startValues(path);
         disarm();
-        return report(start.settings, start.warning.toStdString());
+        return report(start.settings, start.warning);
     }
     if (command == "save" && argc == 3 + int(SettingsTable::all.size())) {
         for (std::size_t i = 0; i < SettingsTable::all.size(); ++i)

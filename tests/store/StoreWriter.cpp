@@ -15,31 +15,35 @@
 #include "store/Registry.h"
 #include "store/RegistryError.h"
 
-#include <QCoreApplication>
-#include <QStringList>
-#include <QThread>
-
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include <unistd.h>
 
 namespace {
 
-const QString KeyPath = QStringLiteral("\\Software\\Korvel\\vostraline");
+constexpr const char *KeyPath = "\\Software\\Korvel\\vostraline";
+constexpr const char *Usage = "usage: StoreWriter STORE count NAME | STORE names PREFIX N | STORE saves ID ROUNDS\n";
 
-void report(qint32 n)
+void report(std::int32_t n)
 {
     // One write(2) a line: the test reads what got out before the kill.
-    const QByteArray line = QByteArray::number(n) + '\n';
-    if (::write(STDOUT_FILENO, line.constData(), size_t(line.size())) != line.size())
+    const std::string line = std::to_string(n) + '\n';
+    if (::write(STDOUT_FILENO, line.data(), line.size()) != ssize_t(line.size()))
         std::exit(2);
 }
 
-int run(const QStringList &args)
+int run(const std::vector<std::string> &args)
 {
     Registry registry(args.at(1));
-    if (args.at(2) == QLatin1String("saves") && args.size() == 5) {
-        const qint32 id = args.at(3).toInt();
-        const int rounds = args.at(4).toInt();
+    if (args.at(2) == "saves" && args.size() == 5) {
+        const std::int32_t id = std::stoi(args.at(3));
+        const int rounds = std::stoi(args.at(4));
         int saved = 0;
         for (int round = 0; round < rounds; ++round) {
             registry.beginBatch();
@@ -49,7 +53,7 @@ int run(const QStringList &args)
             }
             try {
                 for (const char *name : {"Laenge", "zahlen", "Anzahl", "Sonderzeichen", "GrosserAnfang", "zahlAnfang"})
-                    registry.writeInteger(QString::fromLatin1(name), id);
+                    registry.writeInteger(name, id);
                 registry.commitBatch();
                 ++saved;
             } catch (const RegistryError &e) {
@@ -61,7 +65,7 @@ int run(const QStringList &args)
             }
             registry.closeKey();
             // A window closes once, not in a loop: let the others have the lock.
-            QThread::msleep(20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         report(saved);
         return 0;
@@ -70,19 +74,19 @@ int run(const QStringList &args)
         std::fputs("cannot open the key\n", stderr);
         return 1;
     }
-    if (args.at(2) == QLatin1String("count") && args.size() == 4) {
-        for (qint32 n = 1;; ++n) {
+    if (args.at(2) == "count" && args.size() == 4) {
+        for (std::int32_t n = 1;; ++n) {
             registry.writeInteger(args.at(3), n);
             report(n);
         }
     }
-    if (args.at(2) == QLatin1String("names") && args.size() == 5) {
-        const int count = args.at(4).toInt();
+    if (args.at(2) == "names" && args.size() == 5) {
+        const int count = std::stoi(args.at(4));
         for (int i = 0; i < count; ++i)
-            registry.writeInteger(args.at(3) + QString::number(i), i);
+            registry.writeInteger(args.at(3) + std::to_string(i), i);
         return 0;
     }
-    std::fputs("usage: StoreWriter STORE count NAME | STORE names PREFIX N | STORE saves ID ROUNDS\n", stderr);
+    std::fputs(Usage, stderr);
     return 2;
 }
 
@@ -90,10 +94,9 @@ int run(const QStringList &args)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    const std::vector<std::string> args(argv, argv + argc);
     if (args.size() < 4) {
-        std::fputs("usage: StoreWriter STORE count NAME | STORE names PREFIX N | STORE saves ID ROUNDS\n", stderr);
+        std::fputs(Usage, stderr);
         return 2;
     }
 

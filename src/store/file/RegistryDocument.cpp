@@ -1,17 +1,60 @@
 #include "store/file/RegistryDocument.h"
 
-bool RegistryDocument::sameName(const QString &a, const QString &b)
+#include "store/Utf8.h"
+
+#include <algorithm>
+
+#include <locale.h>
+#include <wctype.h>
+
+namespace {
+
+// The letters' cases of all of Unicode, as the C.UTF-8 locale has them, without
+// touching the program's own locale.
+locale_t unicodeCase()
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    static const locale_t locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    return locale;
 }
 
-bool RegistryDocument::isBelow(const QString &key, const QString &ancestor)
+} // namespace
+
+std::string RegistryDocument::folded(std::string_view name)
 {
-    return key.size() > ancestor.size() && key.at(ancestor.size()) == QLatin1Char('\\')
-        && key.startsWith(ancestor, Qt::CaseInsensitive);
+    std::string out;
+    out.reserve(name.size());
+    const locale_t locale = unicodeCase();
+    while (!name.empty()) {
+        const Utf8::Character c = Utf8::first(name);
+        if (c.code < 0x80)
+            out += char(c.code >= 'a' && c.code <= 'z' ? c.code - 'a' + 'A' : c.code);
+        else
+            Utf8::append(out, locale ? char32_t(::towupper_l(wint_t(c.code), locale)) : c.code);
+        name.remove_prefix(c.size);
+    }
+    return out;
 }
 
-RegistrySection *RegistryDocument::findSection(const QString &key)
+bool RegistryDocument::sameName(std::string_view a, std::string_view b)
+{
+    const auto ascii = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    if (ascii(a) && ascii(b)) {
+        const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+        return a.size() == b.size()
+            && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+    }
+    return folded(a) == folded(b);
+}
+
+bool RegistryDocument::isBelow(std::string_view key, std::string_view ancestor)
+{
+    return key.size() > ancestor.size() && key[ancestor.size()] == '\\'
+        && sameName(key.substr(0, ancestor.size()), ancestor);
+}
+
+RegistrySection *RegistryDocument::findSection(std::string_view key)
 {
     for (RegistrySection &s : sections) {
         if (s.isKey() && sameName(s.key, key))
@@ -20,12 +63,12 @@ RegistrySection *RegistryDocument::findSection(const QString &key)
     return nullptr;
 }
 
-const RegistrySection *RegistryDocument::findSection(const QString &key) const
+const RegistrySection *RegistryDocument::findSection(std::string_view key) const
 {
     return const_cast<RegistryDocument *>(this)->findSection(key);
 }
 
-bool RegistryDocument::hasKey(const QString &key) const
+bool RegistryDocument::hasKey(std::string_view key) const
 {
     for (const RegistrySection &s : sections) {
         if (s.isKey() && (sameName(s.key, key) || isBelow(s.key, key)))
@@ -34,7 +77,7 @@ bool RegistryDocument::hasKey(const QString &key) const
     return false;
 }
 
-const RegistryValue *RegistryDocument::value(const QString &key, const QString &name) const
+const RegistryValue *RegistryDocument::value(std::string_view key, std::string_view name) const
 {
     const RegistrySection *s = findSection(key);
     if (!s)
@@ -46,42 +89,41 @@ const RegistryValue *RegistryDocument::value(const QString &key, const QString &
     return nullptr;
 }
 
-RegistrySection &RegistryDocument::section(const QString &key)
+RegistrySection &RegistryDocument::section(const std::string &key)
 {
     if (RegistrySection *s = findSection(key))
         return *s;
     // Keep a key ahead of its subkeys, as the registry editor lists them.
-    qsizetype at = sections.size();
-    for (qsizetype i = 0; i < sections.size(); ++i) {
-        if (isBelow(sections.at(i).key, key)) {
-            at = i;
+    auto at = sections.end();
+    for (auto it = sections.begin(); it != sections.end(); ++it) {
+        if (isBelow(it->key, key)) {
+            at = it;
             break;
         }
     }
-    sections.insert(at, RegistrySection{key, {}, {}});
-    return sections[at];
+    return *sections.insert(at, RegistrySection{key, {}, {}});
 }
 
-void RegistryDocument::addKey(const QString &key)
+void RegistryDocument::addKey(const std::string &key)
 {
     if (!hasKey(key))
         section(key);
 }
 
-void RegistryDocument::setValue(const QString &key, const RegistryValue &value)
+void RegistryDocument::setValue(const std::string &key, const RegistryValue &value)
 {
     RegistrySection &s = section(key);
     for (RegistryValue &v : s.values) {
         if (v.isValue() && sameName(v.name, value.name)) {
             // The name keeps its spelling and the comment behind it stays.
-            const QString spelling = v.name;
-            const QString comment = v.comment;
+            const std::string spelling = v.name;
+            const std::string comment = v.comment;
             v = value;
             v.name = spelling;
-            if (v.comment.isEmpty())
+            if (v.comment.empty())
                 v.comment = comment;
             return;
         }
     }
-    s.values.append(value);
+    s.values.push_back(value);
 }

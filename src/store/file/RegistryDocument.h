@@ -1,9 +1,11 @@
 #pragma once
 
 #include "store/file/RegistryValue.h"
+#include "store/file/TextCodec.h"
 
-#include <QList>
-#include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
 
 // One key of the file: its full name ("HKEY_CURRENT_USER\Software\Korvel") and values.
 // Or lines that belong to no key that could be made out, kept for the save:
@@ -11,11 +13,11 @@
 // (in `header`). Such a block has no key name and no values, only lines.
 struct RegistrySection
 {
-    QString key;
-    QList<RegistryValue> values;
-    QByteArray header; // a block of no key: the key line that could not be read, if any
+    std::string key;
+    std::vector<RegistryValue> values;
+    std::string header; // a block of no key: the key line that could not be read, if any
 
-    bool isKey() const { return !key.isEmpty(); }
+    bool isKey() const { return !key.empty(); }
 
     friend bool operator==(const RegistrySection &, const RegistrySection &) = default;
 };
@@ -26,7 +28,7 @@ struct RegistrySection
 // and its line ends.
 struct RegistryFileForm
 {
-    enum class Encoding { Utf8, Utf8WithBom, Utf16LE, Utf16BE, Windows1252 };
+    using Encoding = TextEncoding;
     enum class Header { None, Version5, Version4 };
 
     Encoding encoding = Encoding::Utf16LE;
@@ -41,26 +43,28 @@ struct RegistryFileForm
 class RegistryDocument
 {
 public:
-    QList<RegistrySection> sections;
+    std::vector<RegistrySection> sections;
     RegistryFileForm form;
 
     bool hasHeader() const { return form.header != RegistryFileForm::Header::None; }
 
-    static bool sameName(const QString &a, const QString &b);
+    // Names as the registry compares them: each character in upper case.
+    static std::string folded(std::string_view name);
+    static bool sameName(std::string_view a, std::string_view b);
 
     // A key exists when it has a section or lies above a key that has one.
-    bool hasKey(const QString &key) const;
-    const RegistryValue *value(const QString &key, const QString &name) const;
+    bool hasKey(std::string_view key) const;
+    const RegistryValue *value(std::string_view key, std::string_view name) const;
 
-    void addKey(const QString &key);
+    void addKey(const std::string &key);
     // Replaces a value of that name whatever its type, or appends it.
-    void setValue(const QString &key, const RegistryValue &value);
+    void setValue(const std::string &key, const RegistryValue &value);
 
     // A section of that key, merging a later duplicate as an import would.
-    RegistrySection &section(const QString &key);
+    RegistrySection &section(const std::string &key);
 
 private:
-    RegistrySection *findSection(const QString &key);
-    const RegistrySection *findSection(const QString &key) const;
-    static bool isBelow(const QString &key, const QString &ancestor);
+    RegistrySection *findSection(std::string_view key);
+    const RegistrySection *findSection(std::string_view key) const;
+    static bool isBelow(std::string_view key, std::string_view ancestor);
 };

@@ -2,7 +2,8 @@
 
 #include "store/file/RegistryDocument.h"
 
-#include <QByteArray>
+#include <string>
+#include <string_view>
 
 // The registry editor's export format (.reg).
 namespace RegistryFormat {
@@ -11,11 +12,11 @@ namespace RegistryFormat {
 // (also in the Windows code page) files, and notes their form. A line that
 // cannot be read (no text in the file's encoding, control characters such as
 // NUL) costs only itself, see RegistryValue::Form; so does a missing header.
-RegistryDocument parse(const QByteArray &data);
+RegistryDocument parse(std::string_view data);
 
 // Writes the document in its form: the file's encoding, header and line ends,
 // version 5 in UTF-8 with LF for a new one. Lines kept from reading are
 // written back as they were read.
-QByteArray serialize(const RegistryDocument &document);
+std::string serialize(const RegistryDocument &document);
 
 } // namespace RegistryFormat

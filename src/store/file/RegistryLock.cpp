@@ -1,14 +1,11 @@
 #include "store/file/RegistryLock.h"
+
+#include "store/file/FilePath.h"
 #include "store/file/WriteAll.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QSysInfo>
-#include <QThread>
-
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,10 +16,12 @@ namespace {
 
 // Who made the lock, for a person who finds the file: process id, program and
 // host. Whether the lock is held is told by flock() alone.
-QByteArray ownerLines()
+std::string ownerLines()
 {
-    return QByteArray::number(qint64(::getpid())) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
-        + QSysInfo::machineHostName().toUtf8() + '\n';
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0)
+        host[0] = '\0';
+    return std::to_string(::getpid()) + '\n' + program_invocation_short_name + '\n' + host + '\n';
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)
@@ -31,7 +30,7 @@ bool sameFile(const struct stat &a, const struct stat &b)
 }
 
 // Whether the lock path still names the file open at fd.
-bool isAtPath(int fd, const QByteArray &name)
+bool isAtPath(int fd, const std::string &name)
 {
     struct stat own
     {
@@ -39,12 +38,12 @@ bool isAtPath(int fd, const QByteArray &name)
     struct stat atPath
     {
     };
-    return ::fstat(fd, &own) == 0 && ::lstat(name.constData(), &atPath) == 0 && sameFile(own, atPath);
+    return ::fstat(fd, &own) == 0 && ::lstat(name.c_str(), &atPath) == 0 && sameFile(own, atPath);
 }
 
 } // namespace
 
-RegistryLock::RegistryLock(QString path) : m_path(std::move(path)) {}
+RegistryLock::RegistryLock(std::string path) : m_path(std::move(path)) {}
 
 RegistryLock::~RegistryLock()
 {
@@ -55,16 +54,16 @@ bool RegistryLock::lock(int timeoutMs)
 {
     if (isLocked())
         return true;
-    const QDeadlineTimer deadline(timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         const Attempt attempt = tryLock();
         if (attempt == Attempt::Locked)
             return true;
-        if (attempt == Attempt::Failed || deadline.hasExpired())
+        if (attempt == Attempt::Failed || std::chrono::steady_clock::now() >= deadline)
             return false;
         // Short even steps: a save holds the lock for milliseconds.
         if (attempt == Attempt::Taken)
-            QThread::msleep(5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
@@ -74,30 +73,28 @@ void RegistryLock::unlock()
         return;
     // Removed while still flock()ed, so no one can take it for stale in between;
     // and only if the name still is this lock.
-    const QByteArray name = QFile::encodeName(m_path);
-    if (isAtPath(m_fd, name))
-        ::unlink(name.constData());
+    if (isAtPath(m_fd, m_path))
+        ::unlink(m_path.c_str());
     ::close(m_fd);
     m_fd = -1;
 }
 
 RegistryLock::Attempt RegistryLock::tryLock()
 {
-    const QByteArray name = QFile::encodeName(m_path);
-    const QByteArray dir = QFile::encodeName(QFileInfo(m_path).absolutePath());
-    const QByteArray owner = ownerLines();
+    const std::string dir = folderOf(m_path);
+    const std::string owner = ownerLines();
 
     // With O_TMPFILE the file is flock()ed and written before it gets its name,
     // so no one finds it at the lock path unheld.
     bool byName = true;
-    const int tmp = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+    const int tmp = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
     if (tmp >= 0) {
-        const QByteArray proc = "/proc/self/fd/" + QByteArray::number(tmp);
+        const std::string proc = "/proc/self/fd/" + std::to_string(tmp);
         if (::flock(tmp, LOCK_EX | LOCK_NB) != 0 || !writeAll(tmp, owner)) {
             ::close(tmp);
             return Attempt::Failed;
         }
-        if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, m_path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             m_fd = tmp;
             return Attempt::Locked;
         }
@@ -115,19 +112,19 @@ RegistryLock::Attempt RegistryLock::tryLock()
         // Without O_TMPFILE the file has its name before its maker flock()s it,
         // and someone may take it for left over in between and remove it: the
         // maker holds the lock only if the name still is its file once flock()ed.
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
             if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
                 // Someone judging it holds it for a moment, and will remove it.
                 ::close(fd);
                 return Attempt::Taken;
             }
-            if (!isAtPath(fd, name)) {
+            if (!isAtPath(fd, m_path)) {
                 ::close(fd);
                 return Attempt::Freed;
             }
             if (!writeAll(fd, owner)) {
-                ::unlink(name.constData());
+                ::unlink(m_path.c_str());
                 ::close(fd);
                 return Attempt::Failed;
             }
@@ -145,8 +142,7 @@ RegistryLock::Attempt RegistryLock::tryLock()
 // One that no one holds is left over, whatever its date or content.
 bool RegistryLock::removeIfStale()
 {
-    const QByteArray name = QFile::encodeName(m_path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT; // gone meanwhile; a link or no access: held
     bool removed = false;
@@ -154,8 +150,8 @@ bool RegistryLock::removeIfStale()
     {
     };
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-        && isAtPath(fd, name))
-        removed = ::unlink(name.constData()) == 0;
+        && isAtPath(fd, m_path))
+        removed = ::unlink(m_path.c_str()) == 0;
     ::close(fd);
     return removed;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 // The lock beside the store that lets one writer at a time change it.
 //
@@ -12,13 +12,11 @@
 // jump, and a file's date says nothing about its holder. What is found at the
 // lock path is never opened in a way that can block or read without end: a
 // FIFO, a device, a directory or a link there counts as a lock held by someone
-// else. Not QLockFile: it opens and reads what it finds at the lock path to
-// judge it (a FIFO there blocks) and takes a lock for stale by a process id
-// and an age, which a reused id or a clock that jumps misjudge.
+// else.
 class RegistryLock
 {
 public:
-    explicit RegistryLock(QString path);
+    explicit RegistryLock(std::string path);
     ~RegistryLock();
     RegistryLock(const RegistryLock &) = delete;
     RegistryLock &operator=(const RegistryLock &) = delete;
@@ -34,6 +32,6 @@ private:
     Attempt tryLock();
     bool removeIfStale();
 
-    QString m_path;
+    std::string m_path;
     int m_fd = -1;
 };

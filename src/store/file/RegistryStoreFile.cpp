@@ -1,32 +1,27 @@
 #include "store/file/RegistryStoreFile.h"
 
+#include "store/file/FilePath.h"
 #include "store/file/RegistryFormat.h"
-
 #include "store/file/RegistryLock.h"
 #include "store/file/WriteAll.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 // The rename is only durable once the directory entry is on disk.
-void syncDirectory(const QString &dir)
+void syncDirectory(const std::string &dir)
 {
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -35,44 +30,70 @@ void syncDirectory(const QString &dir)
 
 // The temporary copies a save writes beside the file it replaces:
 // "vostraline.reg.save-XXXXXX". The suffix is what mkostemp() fills in.
-constexpr QLatin1String TempInfix(".save-");
-constexpr int TempSuffixLength = 6;
+constexpr std::string_view TempInfix = ".save-";
+constexpr std::size_t TempSuffixLength = 6;
+
+std::string fileNameOf(const std::string &path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
 
 // Copies that a save killed before its rename left behind: only files of this
 // user with exactly the name a save gives them. Runs under the lock, so no
 // live save of this program owns one of them.
-void removeLeftovers(const QString &target)
+void removeLeftovers(const std::string &target)
 {
-    const QFileInfo info(target);
-    const QString prefix = info.fileName() + TempInfix;
-    // Names compared here, not by a name filter, which would compile a regular
-    // expression (PCRE2 and its JIT, 0.4 MB of memory) for this one listing.
-    QDirIterator entries(info.absolutePath(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    while (entries.hasNext()) {
-        const QString path = entries.next();
-        const QString entry = entries.fileName();
-        if (entry.size() != prefix.size() + TempSuffixLength || !entry.startsWith(prefix))
+    const std::string folder = folderOf(target);
+    const std::string prefix = fileNameOf(target) + std::string(TempInfix);
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + TempSuffixLength || !name.starts_with(prefix))
             continue;
-        const QByteArray name = QFile::encodeName(path);
+        const std::string path = folder + '/' + std::string(name);
         struct stat status
         {
         };
-        if (::lstat(name.constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
-            ::unlink(name.constData());
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
+            ::unlink(path.c_str());
     }
+    ::closedir(dir);
 }
 
 RegistryStoreFile::Stamp stampOf(const struct stat &status)
 {
-    return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), qint64(status.st_mtim.tv_sec),
-            qint64(status.st_mtim.tv_nsec)};
+    return {std::uint64_t(status.st_dev), std::uint64_t(status.st_ino), std::int64_t(status.st_size),
+            std::int64_t(status.st_mtim.tv_sec), std::int64_t(status.st_mtim.tv_nsec)};
+}
+
+bool isDirectory(const std::string &path)
+{
+    struct stat status
+    {
+    };
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Renames without replacing what may be at `to`, also a dangling link.
+bool renameWithoutReplacing(const std::string &from, const std::string &to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without it: a second name, then the first one removed.
+    return ::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0;
 }
 
 } // namespace
 
-RegistryStoreFile::RegistryStoreFile(const QString &path, const QString &ownKey) : m_path(path), m_ownKey(ownKey) {}
+RegistryStoreFile::RegistryStoreFile(std::string path, std::string ownKey)
+    : m_path(std::move(path)), m_ownKey(std::move(ownKey))
+{}
 
-bool RegistryStoreFile::setOwnKey(const QString &key)
+bool RegistryStoreFile::setOwnKey(const std::string &key)
 {
     if (RegistryDocument::sameName(m_ownKey, key))
         return false;
@@ -84,7 +105,7 @@ RegistryStoreFile::Contents RegistryStoreFile::load() const
 {
     // Non-blocking, and the type judged on what was opened: a FIFO or device at
     // the path (or swapped in meanwhile) is never read. A link is followed.
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         // A link that leads round in a circle (ELOOP) is there but cannot be
         // read; a save must not replace it.
@@ -96,7 +117,7 @@ RegistryStoreFile::Contents RegistryStoreFile::load() const
     struct stat status
     {
     };
-    QByteArray data;
+    std::string data;
     int error = 0;
     // Stamped before reading: a change while it is read shows as a change after it.
     bool readable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
@@ -107,15 +128,15 @@ RegistryStoreFile::Contents RegistryStoreFile::load() const
     }
     if (readable) {
         // Sized by the file, one byte more to see it grow while it is read.
-        data.resize(qsizetype(status.st_size) + 1);
-        qsizetype got = 0;
+        data.resize(std::size_t(status.st_size) + 1);
+        std::size_t got = 0;
         for (;;) {
             if (got == data.size()) {
-                if (data.size() > MaxFileSize)
+                if (data.size() > std::size_t(MaxFileSize))
                     break;
-                data.resize(std::min<qsizetype>(data.size() * 2, MaxFileSize + 1));
+                data.resize(std::min<std::size_t>(data.size() * 2, std::size_t(MaxFileSize) + 1));
             }
-            const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
+            const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
@@ -124,9 +145,9 @@ RegistryStoreFile::Contents RegistryStoreFile::load() const
             }
             if (n <= 0)
                 break;
-            got += n;
+            got += std::size_t(n);
         }
-        data.truncate(got);
+        data.resize(got);
     }
     ::close(fd);
     if (!readable)
@@ -134,7 +155,7 @@ RegistryStoreFile::Contents RegistryStoreFile::load() const
     RegistryDocument document = RegistryFormat::parse(data);
     // A file of no header and none of the program's key was never a store; the
     // headers, their encodings and every other line vary with who wrote it.
-    if (!document.hasHeader() && (m_ownKey.isEmpty() || !document.hasKey(m_ownKey)))
+    if (!document.hasHeader() && (m_ownKey.empty() || !document.hasKey(m_ownKey)))
         return {State::Damaged, {}, 0, stampOf(status)};
     return {State::Valid, std::move(document), 0, stampOf(status)};
 }
@@ -144,7 +165,7 @@ std::optional<RegistryStoreFile::Stamp> RegistryStoreFile::stampNow() const
     struct stat status
     {
     };
-    if (::stat(QFile::encodeName(m_path).constData(), &status) == 0)
+    if (::stat(m_path.c_str(), &status) == 0)
         return stampOf(status);
     if (errno == ENOENT || errno == ENOTDIR)
         return Stamp();
@@ -159,18 +180,21 @@ void RegistryStoreFile::refresh(Contents &contents) const
 
 bool RegistryStoreFile::hasAbsolutePath() const
 {
-    return !m_path.isEmpty() && QDir::isAbsolutePath(m_path);
+    return m_path.starts_with('/');
 }
 
 bool RegistryStoreFile::isReadWrite() const
 {
-    // access(2) semantics through QFileInfo: what this user may do, root included.
-    const QFileInfo file(m_path);
-    if (file.exists() && !(file.isFile() && file.isReadable() && file.isWritable()))
+    // access(2): what this user may do, root included.
+    struct stat status
+    {
+    };
+    if (::stat(m_path.c_str(), &status) == 0
+        && !(S_ISREG(status.st_mode) && ::access(m_path.c_str(), R_OK) == 0 && ::access(m_path.c_str(), W_OK) == 0))
         return false;
     // Replacing the file and taking the lock both make entries in the directory.
-    const QFileInfo dir(file.absolutePath());
-    return dir.isDir() && dir.isWritable() && dir.isExecutable();
+    const std::string dir = folderOf(m_path);
+    return isDirectory(dir) && ::access(dir.c_str(), W_OK) == 0 && ::access(dir.c_str(), X_OK) == 0;
 }
 
 bool RegistryStoreFile::isLasting(int error)
@@ -195,29 +219,42 @@ bool RegistryStoreFile::isLasting(int error)
 
 int RegistryStoreFile::makeDirectory() const
 {
-    const QString dir = QFileInfo(m_path).absolutePath();
-    if (QFileInfo(dir).isDir())
+    const std::string dir = folderOf(m_path);
+    if (isDirectory(dir))
         return 0;
     // Level by level, to know why a level cannot be made.
-    QString at;
-    for (const QString &part : dir.split(u'/', Qt::SkipEmptyParts)) {
-        at += u'/' + part;
-        if (::mkdir(QFile::encodeName(at).constData(), 0777) != 0 && errno != EEXIST)
-            return errno;
+    std::string at;
+    for (std::size_t from = 1; from <= dir.size();) {
+        std::size_t slash = dir.find('/', from);
+        if (slash == std::string::npos)
+            slash = dir.size();
+        if (slash > from) {
+            at += '/' + dir.substr(from, slash - from);
+            if (::mkdir(at.c_str(), 0777) != 0 && errno != EEXIST)
+                return errno;
+        }
+        from = slash + 1;
     }
-    return QFileInfo(dir).isDir() ? 0 : ENOTDIR;
+    return isDirectory(dir) ? 0 : ENOTDIR;
 }
 
 bool RegistryStoreFile::setAside() const
 {
-    const QString stamp = QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
-    const QString base = m_path + u".beschaedigt-"_s + stamp;
-    // rename() never replaces a file, so an earlier damaged file of the same second stays.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char stamp[32] = {};
+    ::localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = m_path + ".beschaedigt-" + stamp;
+    // Never over another file, so an earlier damaged file of the same second stays.
     for (int n = 1; n <= 100; ++n) {
-        const QString target = n == 1 ? base : base + u'-' + QString::number(n);
-        if (QFile::exists(target))
+        const std::string target = n == 1 ? base : base + '-' + std::to_string(n);
+        struct stat status
+        {
+        };
+        if (::lstat(target.c_str(), &status) == 0)
             continue;
-        return QFile::rename(m_path, target);
+        return renameWithoutReplacing(m_path, target);
     }
     return false;
 }
@@ -252,7 +289,7 @@ bool RegistryStoreFile::updateLocked(Contents &current, const std::function<void
         break;
     }
     change(document);
-    const QString target = writeTarget();
+    const std::string target = writeTarget();
     removeLeftovers(target);
     const std::optional<Stamp> written = replace(target, RegistryFormat::serialize(document));
     if (!written)
@@ -263,22 +300,35 @@ bool RegistryStoreFile::updateLocked(Contents &current, const std::function<void
 
 // Where a save writes: a link, also one to a file not yet there, is followed
 // (dotfile managers link the store), so the link stays and its target changes.
-QString RegistryStoreFile::writeTarget() const
+std::string RegistryStoreFile::writeTarget() const
 {
-    QFileInfo file(m_path);
-    for (int depth = 0; depth < 40 && file.isSymLink(); ++depth)
-        file.setFile(file.symLinkTarget());
-    return file.isSymLink() ? m_path : file.absoluteFilePath();
+    std::string file = m_path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat status
+        {
+        };
+        if (::lstat(file.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return file;
+        std::string target(std::size_t(status.st_size > 0 ? status.st_size : 4096) + 1, '\0');
+        const ssize_t size = ::readlink(file.c_str(), target.data(), target.size());
+        if (size < 0 || std::size_t(size) >= target.size())
+            return m_path;
+        target.resize(std::size_t(size));
+        if (!target.starts_with('/'))
+            target.insert(0, folderOf(file) + '/');
+        file = std::filesystem::path(target).lexically_normal().string();
+    }
+    return m_path;
 }
 
 // Writes a copy beside the target and renames it over the target, so a reader
-// or a crash sees the old file or the new one, never a part. Not QSaveFile:
-// where it cannot make its copy unnamed, the copy's name is one other
-// programs' files bear too, so one left by a killed save could never be told
-// from theirs and removed; and it leaves the directory unsynced.
-std::optional<RegistryStoreFile::Stamp> RegistryStoreFile::replace(const QString &target, const QByteArray &data) const
+// or a crash sees the old file or the new one, never a part. The copy's name
+// is the store's own, so that one left by a killed save is told from other
+// programs' files and removed; and the directory is synced after the rename.
+std::optional<RegistryStoreFile::Stamp> RegistryStoreFile::replace(const std::string &target,
+                                                                   const std::string &data) const
 {
-    QByteArray name = QFile::encodeName(target + TempInfix) + QByteArray(TempSuffixLength, 'X');
+    std::string name = target + std::string(TempInfix) + std::string(TempSuffixLength, 'X');
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
@@ -286,16 +336,16 @@ std::optional<RegistryStoreFile::Stamp> RegistryStoreFile::replace(const QString
     struct stat old
     {
     };
-    if (::stat(QFile::encodeName(target).constData(), &old) == 0)
+    if (::stat(target.c_str(), &old) == 0)
         ::fchmod(fd, old.st_mode & 07777);
     struct stat status
     {
     };
     const bool written = writeAll(fd, data) && ::fdatasync(fd) == 0 && ::fstat(fd, &status) == 0;
-    if (::close(fd) != 0 || !written || ::rename(name.constData(), QFile::encodeName(target).constData()) != 0) {
-        ::unlink(name.constData());
+    if (::close(fd) != 0 || !written || ::rename(name.c_str(), target.c_str()) != 0) {
+        ::unlink(name.c_str());
         return std::nullopt;
     }
-    syncDirectory(QFileInfo(target).absolutePath());
+    syncDirectory(folderOf(target));
     return stampOf(status);
 }

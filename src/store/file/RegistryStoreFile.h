@@ -2,16 +2,17 @@
 
 #include "store/file/RegistryDocument.h"
 
-#include <QString>
-
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 // The export file that holds the store, with its lock file beside it.
 // Every change rewrites the whole file atomically, under the lock, from what
 // the file holds at that moment, so concurrent writers lose nothing; the file
 // is read again for it only when it changed since the caller last read or
 // wrote it. Nothing at the file's place is opened in a way that could block.
+// Paths are the file system's bytes.
 class RegistryStoreFile
 {
 public:
@@ -24,11 +25,11 @@ public:
     // has a stamp of its own.
     struct Stamp
     {
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = -1;
-        qint64 seconds = 0;
-        qint64 nanoseconds = 0;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t size = -1;
+        std::int64_t seconds = 0;
+        std::int64_t nanoseconds = 0;
 
         friend bool operator==(const Stamp &, const Stamp &) = default;
     };
@@ -49,17 +50,17 @@ public:
     // A file larger than this could not be a store (settings are a few hundred
     // bytes, a store shared with other programs' keys a few megabytes): it is
     // not read, and counts as damaged.
-    static constexpr qint64 MaxFileSize = qint64(256) * 1024 * 1024;
+    static constexpr std::int64_t MaxFileSize = std::int64_t(256) * 1024 * 1024;
 
     // `ownKey` is the full name of the key that makes a file without a
     // header a store ("HKEY_CURRENT_USER\Software\Korvel\vostraline").
-    explicit RegistryStoreFile(const QString &path, const QString &ownKey = {});
+    explicit RegistryStoreFile(std::string path, std::string ownKey = {});
 
     // Another key for that; true when it changed, and what was loaded may then
     // be judged otherwise.
-    bool setOwnKey(const QString &key);
+    bool setOwnKey(const std::string &key);
 
-    const QString &path() const { return m_path; }
+    const std::string &path() const { return m_path; }
     // Only an absolute path is a place for the store; nothing else is written.
     bool hasAbsolutePath() const;
 
@@ -73,7 +74,7 @@ public:
 
     // The lock that lets one writer at a time change the file, and how long a
     // writer waits for it.
-    QString lockPath() const { return m_path + QStringLiteral(".lock"); }
+    std::string lockPath() const { return m_path + ".lock"; }
     static constexpr int LockTimeoutMs = 3000;
 
     // Applies `change` to the current contents and replaces the file; false when
@@ -87,11 +88,11 @@ public:
 
 private:
     bool setAside() const;
-    QString writeTarget() const;
+    std::string writeTarget() const;
     std::optional<Stamp> stampNow() const;
     // The stamp of what was written, none when nothing was.
-    std::optional<Stamp> replace(const QString &target, const QByteArray &data) const;
+    std::optional<Stamp> replace(const std::string &target, const std::string &data) const;
 
-    QString m_path;
-    QString m_ownKey;
+    std::string m_path;
+    std::string m_ownKey;
 };

@@ -1,8 +1,8 @@
 #include "store/file/RegistryValue.h"
 
-#include <QtEndian>
+#include "store/Utf8.h"
 
-RegistryValue RegistryValue::fromDword(const QString &name, quint32 value)
+RegistryValue RegistryValue::fromDword(const std::string &name, std::uint32_t value)
 {
     RegistryValue v;
     v.name = name;
@@ -12,7 +12,7 @@ RegistryValue RegistryValue::fromDword(const QString &name, quint32 value)
     return v;
 }
 
-RegistryValue RegistryValue::fromText(const QString &name, const QString &text)
+RegistryValue RegistryValue::fromText(const std::string &name, const std::string &text)
 {
     RegistryValue v;
     v.name = name;
@@ -22,7 +22,7 @@ RegistryValue RegistryValue::fromText(const QString &name, const QString &text)
     return v;
 }
 
-RegistryValue RegistryValue::fromBytes(const QString &name, quint32 type, const QByteArray &bytes)
+RegistryValue RegistryValue::fromBytes(const std::string &name, std::uint32_t type, const std::string &bytes)
 {
     RegistryValue v;
     v.name = name;
@@ -32,7 +32,7 @@ RegistryValue RegistryValue::fromBytes(const QString &name, quint32 type, const 
     return v;
 }
 
-RegistryValue RegistryValue::unreadable(const QString &name, Fault fault, const QByteArray &lines)
+RegistryValue RegistryValue::unreadable(const std::string &name, Fault fault, const std::string &lines)
 {
     RegistryValue v;
     v.name = name;
@@ -43,7 +43,7 @@ RegistryValue RegistryValue::unreadable(const QString &name, Fault fault, const 
     return v;
 }
 
-RegistryValue RegistryValue::line(const QByteArray &lines)
+RegistryValue RegistryValue::line(const std::string &lines)
 {
     RegistryValue v;
     v.form = Form::Line;
@@ -52,18 +52,16 @@ RegistryValue RegistryValue::line(const QByteArray &lines)
     return v;
 }
 
-qsizetype RegistryValue::dataSize() const
+std::size_t RegistryValue::dataSize() const
 {
     switch (form) {
     case Form::Dword:
         return 4;
     case Form::Text: {
-        // Characters, not UTF-16 units: "ü" or an emoji is one character of text.
-        qsizetype characters = 0;
-        for (QChar c : text) {
-            if (!c.isLowSurrogate())
-                ++characters;
-        }
+        // Characters, not bytes: "ü" or an emoji is one character of text.
+        std::size_t characters = 0;
+        for (std::string_view rest = text; !rest.empty(); ++characters)
+            rest.remove_prefix(Utf8::first(rest).size);
         return characters + 1;
     }
     case Form::Bytes:
@@ -75,7 +73,7 @@ qsizetype RegistryValue::dataSize() const
     return 0;
 }
 
-bool RegistryValue::toDword(quint32 *out) const
+bool RegistryValue::toDword(std::uint32_t *out) const
 {
     if (type != Dword)
         return false;
@@ -86,8 +84,9 @@ bool RegistryValue::toDword(quint32 *out) const
     if (form != Form::Bytes || bytes.size() > 4)
         return false;
     // hex(4): with fewer than four bytes: the missing high bytes are zero.
-    QByteArray padded = bytes;
-    padded.resize(4, '\0');
-    *out = qFromLittleEndian<quint32>(padded.constData());
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        value |= std::uint32_t(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    *out = value;
     return true;
 }

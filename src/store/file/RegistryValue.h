@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-#include <QtGlobal>
+#include <cstddef>
+#include <cstdint>
+#include <string>
 
 // One named value of a key, in the form the export file gives it; or lines of
 // the file that could not be read, kept so that a save writes them back.
+// Names and texts are UTF-8.
 struct RegistryValue
 {
-    enum Type : quint32 {
+    enum Type : std::uint32_t {
         None = 0,
         String = 1,
         ExpandString = 2,
@@ -28,34 +29,34 @@ struct RegistryValue
     // line gives no type that the registry knows.
     enum class Fault { NoData, WrongType };
 
-    QString name; // empty for the key's default value (@), and for a line
+    std::string name; // empty for the key's default value (@), and for a line
     Form form = Form::Dword;
-    quint32 type = Dword;
-    QString text; // Form::Text
-    quint32 dword = 0; // Form::Dword
-    QByteArray bytes; // Form::Bytes
+    std::uint32_t type = Dword;
+    std::string text; // Form::Text
+    std::uint32_t dword = 0; // Form::Dword
+    std::string bytes; // Form::Bytes
     Fault fault = Fault::NoData; // Form::Unreadable
     // The lines as the file holds them, in the file's encoding, without the
     // last one's line end; written back as they are while the value is
     // unchanged. Empty for a value set since.
-    QByteArray lines;
+    std::string lines;
     // A comment behind the data, with the blanks before it ("  ; note"): it
     // stays behind the value when the value is written anew.
-    QString comment;
+    std::string comment;
 
-    static RegistryValue fromDword(const QString &name, quint32 value);
-    static RegistryValue fromText(const QString &name, const QString &text);
-    static RegistryValue fromBytes(const QString &name, quint32 type, const QByteArray &bytes);
-    static RegistryValue unreadable(const QString &name, Fault fault, const QByteArray &lines);
-    static RegistryValue line(const QByteArray &lines);
+    static RegistryValue fromDword(const std::string &name, std::uint32_t value);
+    static RegistryValue fromText(const std::string &name, const std::string &text);
+    static RegistryValue fromBytes(const std::string &name, std::uint32_t type, const std::string &bytes);
+    static RegistryValue unreadable(const std::string &name, Fault fault, const std::string &lines);
+    static RegistryValue line(const std::string &lines);
 
     bool isValue() const { return form != Form::Line; }
 
     // The size of the data as the registry holds it: a text is stored one byte
     // a character with its terminating byte.
-    qsizetype dataSize() const;
+    std::size_t dataSize() const;
     // The data as a 32-bit integer, when the value is of that type.
-    bool toDword(quint32 *out) const;
+    bool toDword(std::uint32_t *out) const;
 
     // Values are equal by what they hold, however the file spelt them; lines
     // that could not be read, by their text.

@@ -4,16 +4,16 @@
 
 #include <unistd.h>
 
-bool writeAll(int fd, const QByteArray &data)
+bool writeAll(int fd, std::string_view data)
 {
-    qsizetype done = 0;
+    std::size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        done += n;
+        done += std::size_t(n);
     }
     return true;
 }

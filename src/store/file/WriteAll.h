@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include <string_view>
 
 // Writes all of data to fd, going on after a short or interrupted write;
 // false when the descriptor takes no more.
-bool writeAll(int fd, const QByteArray &data);
+bool writeAll(int fd, std::string_view data);

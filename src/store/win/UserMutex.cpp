@@ -8,19 +8,19 @@
 
 namespace {
 
-QString currentUserSid()
+std::wstring currentUserSid()
 {
     HANDLE token = nullptr;
     if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
         return {};
-    QString result;
+    std::wstring result;
     DWORD size = 0;
     ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
     std::vector<BYTE> buffer(size);
     if (size && ::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
         wchar_t *text = nullptr;
         if (::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer.data())->User.Sid, &text)) {
-            result = QString::fromWCharArray(text);
+            result = text;
             ::LocalFree(text);
         }
     }
@@ -30,25 +30,25 @@ QString currentUserSid()
 
 } // namespace
 
-UserMutex::UserMutex(QString name) : m_name(std::move(name)) {}
+UserMutex::UserMutex(std::wstring name) : m_name(std::move(name)) {}
 
 UserMutex::~UserMutex()
 {
     unlock();
 }
 
-QString UserMutex::defaultName()
+std::wstring UserMutex::defaultName()
 {
-    const QString sid = currentUserSid();
-    return sid.isEmpty() ? QString() : QStringLiteral("Global\\Korvel.vostraline.") + sid;
+    const std::wstring sid = currentUserSid();
+    return sid.empty() ? std::wstring() : L"Global\\Korvel.vostraline." + sid;
 }
 
 bool UserMutex::lock(int timeoutMs)
 {
     unlock();
-    if (m_name.isEmpty())
+    if (m_name.empty())
         return false;
-    HANDLE handle = ::CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t *>(m_name.utf16()));
+    HANDLE handle = ::CreateMutexW(nullptr, FALSE, m_name.c_str());
     if (!handle)
         return false;
     // An abandoned mutex: its holder ended in the middle of a save; each value

@@ -4,64 +4,52 @@
 #include "store/file/RegistryLock.h"
 #include "store/file/RegistryStoreFile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QStringList>
-
 #include <algorithm>
-#include <optional>
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include <pwd.h>
 #include <unistd.h>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
-const QString CurrentUserRoot = u"HKEY_CURRENT_USER"_s;
+constexpr std::string_view CurrentUserRoot = "HKEY_CURRENT_USER";
 
 // The account's home directory from the user database, empty when there is none.
-QByteArray homeOfThisUser()
+std::string homeOfThisUser()
 {
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? std::size_t(size) : 16384);
     passwd entry{};
     passwd *found = nullptr;
     while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE
            && buffer.size() < (1u << 20))
         buffer.resize(buffer.size() * 2);
-    return found && found->pw_dir ? QByteArray(found->pw_dir) : QByteArray();
+    return found && found->pw_dir ? std::string(found->pw_dir) : std::string();
 }
 
-struct StorePlace
+std::string environment(const char *name)
 {
-    QString path;
-    // Whether `path` names the folder's bytes exactly. A name that is no
-    // UTF-8 (a Latin-1 byte) decodes with U+FFFD in its place, a folder that
-    // does not exist: the store is then nowhere rather than beside it.
-    bool exact = true;
-};
+    const char *value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
 
-// From the environment's bytes, as the base-directory rules give them.
-StorePlace storePlace()
+// The parts of a backslash-separated key path, empty ones left out.
+std::vector<std::string_view> partsOf(std::string_view path)
 {
-    // A relative XDG_CONFIG_HOME is invalid by the base-directory rules and ignored;
-    // so is a relative HOME, for which the user database knows better.
-    QByteArray base = qgetenv("XDG_CONFIG_HOME");
-    if (!base.startsWith('/')) {
-        QByteArray home = qgetenv("HOME");
-        if (!home.startsWith('/'))
-            home = homeOfThisUser();
-        // Without an absolute home there is no store, rather than one in some
-        // directory that happens to be current.
-        if (!home.startsWith('/'))
-            return {};
-        base = home + "/.config";
+    std::vector<std::string_view> parts;
+    for (std::size_t from = 0; from <= path.size();) {
+        std::size_t end = path.find('\\', from);
+        if (end == std::string_view::npos)
+            end = path.size();
+        if (end > from)
+            parts.push_back(path.substr(from, end - from));
+        from = end + 1;
     }
-    const QString decoded = QFile::decodeName(base);
-    return {decoded + u"/Korvel/vostraline.reg"_s, QFile::encodeName(decoded) == base};
+    return parts;
 }
 
 } // namespace
@@ -69,22 +57,19 @@ StorePlace storePlace()
 class Registry::Private
 {
 public:
-    explicit Private(const QString &path) : file(path), transaction(file.lockPath())
-    {
-        const StorePlace place = storePlace();
-        inexact = !place.exact && path == place.path;
-    }
+    explicit Private(std::string path) : file(std::move(path)), transaction(file.lockPath()) {}
 
     // The full key name of `path`: from the root with a leading backslash,
     // otherwise below the open key.
-    QString resolve(const QString &path) const
+    std::string resolve(std::string_view path) const
     {
-        QStringList parts = path.split(u'\\', Qt::SkipEmptyParts);
-        const QString base = (path.startsWith(u'\\') || !open) ? CurrentUserRoot : key;
-        return parts.isEmpty() ? base : base + u'\\' + parts.join(u'\\');
+        std::string name((path.starts_with('\\') || !open) ? CurrentUserRoot : std::string_view(key));
+        for (std::string_view part : partsOf(path))
+            name += '\\' + std::string(part);
+        return name;
     }
 
-    void openAs(const QString &name, bool canWrite)
+    void openAs(const std::string &name, bool canWrite)
     {
         key = name;
         open = true;
@@ -112,16 +97,16 @@ public:
     // What the file held when last read or written: read again only when the
     // file has changed since, so an open key costs one read however many
     // values it reads and writes.
-    const RegistryStoreFile::Contents &current(const QString &opening = {})
+    const RegistryStoreFile::Contents &current(const std::string &opening = {})
     {
-        if (!opening.isEmpty() && file.setOwnKey(opening))
+        if (!opening.empty() && file.setOwnKey(opening))
             contents.stamp.reset();
         file.refresh(contents);
         return contents;
     }
 
     // A value written in the batch and not yet committed.
-    const RegistryValue *pendingValue(const QString &name) const
+    const RegistryValue *pendingValue(std::string_view name) const
     {
         // The latest write of the name counts.
         const auto found = std::find_if(pendingValues.crbegin(), pendingValues.crend(), [&](const auto &pending) {
@@ -135,38 +120,47 @@ public:
     RegistryStoreFile::Contents contents;
     bool batching = false;
     std::vector<std::function<void(RegistryDocument &)>> pending;
-    std::vector<std::pair<QString, RegistryValue>> pendingValues; // key, value: for reads within the batch
+    std::vector<std::pair<std::string, RegistryValue>> pendingValues; // key, value: for reads within the batch
     // Held from an open that may create the key until the key is closed, so the
     // values that one save writes reach the file together.
     RegistryLock transaction;
     bool lockFailed = false;
-    // The user's store whose folder name no QString holds: it cannot be
-    // reached, and a save fails rather than write elsewhere.
-    bool inexact = false;
-    QString key;
+    std::string key;
     bool open = false;
     bool writable = false;
 };
 
 Registry::Registry() : Registry(defaultStorePath()) {}
 
-Registry::Registry(const QString &storePath) : d(std::make_unique<Private>(storePath)) {}
+Registry::Registry(std::string storePath) : d(std::make_unique<Private>(std::move(storePath))) {}
 
 Registry::~Registry() = default;
 
-QString Registry::defaultStorePath()
+// From the environment's bytes, as the base-directory rules give them.
+std::string Registry::defaultStorePath()
 {
-    return storePlace().path;
+    // A relative XDG_CONFIG_HOME is invalid by the base-directory rules and ignored;
+    // so is a relative HOME, for which the user database knows better.
+    std::string base = environment("XDG_CONFIG_HOME");
+    if (!base.starts_with('/')) {
+        std::string home = environment("HOME");
+        if (!home.starts_with('/'))
+            home = homeOfThisUser();
+        // Without an absolute home there is no store, rather than one in some
+        // directory that happens to be current.
+        if (!home.starts_with('/'))
+            return {};
+        base = home + "/.config";
+    }
+    return base + "/Korvel/vostraline.reg";
 }
 
-Registry::OpenResult Registry::openKey(const QString &path, bool canCreate)
+Registry::OpenResult Registry::openKey(std::string_view path, bool canCreate)
 {
-    const QString name = d->resolve(path);
+    const std::string name = d->resolve(path);
     closeKey();
     if (!d->file.hasAbsolutePath())
         return OpenResult::Unavailable;
-    if (d->inexact)
-        return canCreate ? OpenResult::Failed : OpenResult::Unavailable;
     if (canCreate) {
         const int error = d->file.makeDirectory();
         if (error != 0)
@@ -202,11 +196,11 @@ Registry::OpenResult Registry::openKey(const QString &path, bool canCreate)
     return OpenResult::Opened;
 }
 
-bool Registry::openKeyReadOnly(const QString &path)
+bool Registry::openKeyReadOnly(std::string_view path)
 {
-    const QString name = d->resolve(path);
+    const std::string name = d->resolve(path);
     closeKey();
-    if (!d->file.hasAbsolutePath() || d->inexact)
+    if (!d->file.hasAbsolutePath())
         return false;
     const RegistryStoreFile::Contents &contents = d->current(name);
     if (contents.state != RegistryStoreFile::State::Valid || !contents.document.hasKey(name))
@@ -224,7 +218,7 @@ void Registry::closeKey()
     d->key.clear();
 }
 
-qint32 Registry::readInteger(const QString &name)
+std::int32_t Registry::readInteger(std::string_view name)
 {
     if (!d->open)
         failGet(name);
@@ -240,24 +234,24 @@ qint32 Registry::readInteger(const QString &name)
     }
     if (!value || value->dataSize() > 4)
         failGet(name);
-    quint32 data = 0;
+    std::uint32_t data = 0;
     if (!value->toDword(&data))
         failType(name);
-    return qint32(data);
+    return std::int32_t(data);
 }
 
-bool Registry::readBool(const QString &name)
+bool Registry::readBool(std::string_view name)
 {
     return readInteger(name) != 0;
 }
 
-void Registry::writeInteger(const QString &name, qint32 value)
+void Registry::writeInteger(std::string_view name, std::int32_t value)
 {
     // A line break cannot be written inside a quoted name of the file.
-    if (!d->open || !d->writable || name.contains(u'\n') || name.contains(u'\r'))
+    if (!d->open || !d->writable || name.find_first_of("\r\n") != std::string_view::npos)
         failSet(name);
-    const QString key = d->key;
-    const RegistryValue data = RegistryValue::fromDword(name, quint32(value));
+    const std::string key = d->key;
+    const RegistryValue data = RegistryValue::fromDword(std::string(name), std::uint32_t(value));
     const bool written = d->update([key, data](RegistryDocument &document) { document.setValue(key, data); });
     if (!written)
         failSet(name);
@@ -265,7 +259,7 @@ void Registry::writeInteger(const QString &name, qint32 value)
         d->pendingValues.emplace_back(key, data);
 }
 
-void Registry::writeBool(const QString &name, bool value)
+void Registry::writeBool(std::string_view name, bool value)
 {
     writeInteger(name, value ? 1 : 0);
 }

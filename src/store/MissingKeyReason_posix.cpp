@@ -2,10 +2,12 @@
 
 #include "store/file/RegistryStoreFile.h"
 
-MissingKeyReason diagnoseMissingKey(const QString &storePath, const QString &keyPath)
+#include <string>
+
+MissingKeyReason diagnoseMissingKey(std::string_view storePath, std::string_view keyPath)
 {
     // The file tells: a key that is absent from a sound file is just absent.
-    switch (RegistryStoreFile(storePath, QStringLiteral("HKEY_CURRENT_USER") + keyPath).load().state) {
+    switch (RegistryStoreFile(std::string(storePath), "HKEY_CURRENT_USER" + std::string(keyPath)).load().state) {
     case RegistryStoreFile::State::Damaged:
         return MissingKeyReason::Damaged;
     case RegistryStoreFile::State::Unreadable:

@@ -1,18 +1,17 @@
 #include "store/MissingKeyReason.h"
 
 #include "store/RegistryRoot.h"
+#include "store/win/WideText.h"
 
 #include <windows.h>
 
-MissingKeyReason diagnoseMissingKey(const QString &storePath, const QString &keyPath)
+MissingKeyReason diagnoseMissingKey(std::string_view storePath, std::string_view keyPath)
 {
     const RegistryRoot root(storePath);
     if (!root.isValid())
         return MissingKeyReason::Absent;
-    const QString path = root.below(keyPath);
     HKEY key = nullptr;
-    const LONG result =
-        ::RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(path.utf16()), 0, KEY_READ, &key);
+    const LONG result = ::RegOpenKeyExW(HKEY_CURRENT_USER, widened(root.below(keyPath)).c_str(), 0, KEY_READ, &key);
     if (result == ERROR_SUCCESS) {
         // It is there now: it came after the failed open.
         ::RegCloseKey(key);

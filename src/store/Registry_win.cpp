@@ -3,21 +3,13 @@
 #include "store/RegistryError.h"
 #include "store/RegistryRoot.h"
 #include "store/win/UserMutex.h"
-
-#include <QStringList>
+#include "store/win/WideText.h"
 
 #include <windows.h>
 
 #include <vector>
 
-using namespace Qt::StringLiterals;
-
 namespace {
-
-const wchar_t *wide(const QString &text)
-{
-    return reinterpret_cast<const wchar_t *>(text.utf16());
-}
 
 bool isText(DWORD type)
 {
@@ -44,19 +36,16 @@ DWORD measuredSize(DWORD type, const std::vector<BYTE> &data)
 class Registry::Private
 {
 public:
-    explicit Private(const QString &place) : root(place) {}
+    explicit Private(std::string_view place) : root(place) {}
 
     // The key path below the root: from the root with a leading backslash,
     // otherwise below the open key.
-    QString resolve(const QString &path) const
+    std::string resolve(std::string_view path) const
     {
-        const QStringList parts = path.split(u'\\', Qt::SkipEmptyParts);
-        const QString base = (path.startsWith(u'\\') || !key) ? QString() : name;
-        QStringList all;
-        if (!base.isEmpty())
-            all << base;
-        all += parts;
-        return all.join(u'\\');
+        const std::string base = (path.starts_with('\\') || !key) ? std::string() : name;
+        // The path with its separators made single, as below the root itself.
+        const std::string tail = RegistryRoot(RegistryRoot::currentUser()).below(path);
+        return base.empty() ? tail : tail.empty() ? base : base + '\\' + tail;
     }
 
     RegistryRoot root;
@@ -65,27 +54,29 @@ public:
     UserMutex transaction;
     bool lockFailed = false;
     HKEY key = nullptr;
-    QString name;
+    std::string name;
     bool writable = false;
 };
 
 Registry::Registry() : Registry(defaultStorePath()) {}
 
-Registry::Registry(const QString &storePath) : d(std::make_unique<Private>(storePath)) {}
+// By value as in the file half, which keeps the path.
+// cppcheck-suppress passedByValue
+Registry::Registry(std::string storePath) : d(std::make_unique<Private>(storePath)) {}
 
 Registry::~Registry()
 {
     closeKey();
 }
 
-QString Registry::defaultStorePath()
+std::string Registry::defaultStorePath()
 {
-    return RegistryRoot::currentUser();
+    return std::string(RegistryRoot::currentUser());
 }
 
-Registry::OpenResult Registry::openKey(const QString &path, bool canCreate)
+Registry::OpenResult Registry::openKey(std::string_view path, bool canCreate)
 {
-    const QString name = d->resolve(path);
+    const std::string name = d->resolve(path);
     closeKey();
     if (!d->root.isValid())
         return OpenResult::Unavailable;
@@ -94,11 +85,11 @@ Registry::OpenResult Registry::openKey(const QString &path, bool canCreate)
     if (canCreate)
         d->lockFailed = !d->transaction.lock(UserMutex::TimeoutMs);
     HKEY key = nullptr;
-    const QString full = d->root.below(name);
+    const std::wstring full = widened(d->root.below(name));
     const LONG result = canCreate && !d->lockFailed
-        ? ::RegCreateKeyExW(HKEY_CURRENT_USER, wide(full), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
+        ? ::RegCreateKeyExW(HKEY_CURRENT_USER, full.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
                             nullptr, &key, nullptr)
-        : ::RegOpenKeyExW(HKEY_CURRENT_USER, wide(full), 0, KEY_READ | KEY_WRITE, &key);
+        : ::RegOpenKeyExW(HKEY_CURRENT_USER, full.c_str(), 0, KEY_READ | KEY_WRITE, &key);
     if (result != ERROR_SUCCESS) {
         closeKey();
         // Only a key the user may not open or create is passed over; a key the
@@ -114,14 +105,14 @@ Registry::OpenResult Registry::openKey(const QString &path, bool canCreate)
     return OpenResult::Opened;
 }
 
-bool Registry::openKeyReadOnly(const QString &path)
+bool Registry::openKeyReadOnly(std::string_view path)
 {
-    const QString name = d->resolve(path);
+    const std::string name = d->resolve(path);
     closeKey();
     if (!d->root.isValid())
         return false;
     HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, wide(d->root.below(name)), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, widened(d->root.below(name)).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
         return false;
     d->key = key;
     d->name = name;
@@ -140,21 +131,22 @@ void Registry::closeKey()
     d->lockFailed = false;
 }
 
-qint32 Registry::readInteger(const QString &name)
+std::int32_t Registry::readInteger(std::string_view name)
 {
     if (!d->key)
         failGet(name);
+    const std::wstring wideName = widened(name);
     // The size first, then the data; another writer may change it in between.
     DWORD type = REG_NONE;
     std::vector<BYTE> data;
     LONG result = ERROR_MORE_DATA;
     for (int attempt = 0; attempt < 8 && result == ERROR_MORE_DATA; ++attempt) {
         DWORD size = 0;
-        result = ::RegQueryValueExW(d->key, wide(name), nullptr, &type, nullptr, &size);
+        result = ::RegQueryValueExW(d->key, wideName.c_str(), nullptr, &type, nullptr, &size);
         if (result != ERROR_SUCCESS)
             break;
         data.resize(size);
-        result = ::RegQueryValueExW(d->key, wide(name), nullptr, &type, data.data(), &size);
+        result = ::RegQueryValueExW(d->key, wideName.c_str(), nullptr, &type, data.data(), &size);
         data.resize(size);
     }
     if (result != ERROR_SUCCESS || measuredSize(type, data) > 4)
@@ -162,28 +154,29 @@ qint32 Registry::readInteger(const QString &name)
     if (type != REG_DWORD)
         failType(name);
     // Fewer than four bytes: the missing high bytes are zero.
-    quint32 value = 0;
+    std::uint32_t value = 0;
     for (std::size_t i = 0; i < data.size(); ++i)
-        value |= quint32(data[i]) << (8 * i);
-    return qint32(value);
+        value |= std::uint32_t(data[i]) << (8 * i);
+    return std::int32_t(value);
 }
 
-bool Registry::readBool(const QString &name)
+bool Registry::readBool(std::string_view name)
 {
     return readInteger(name) != 0;
 }
 
-void Registry::writeInteger(const QString &name, qint32 value)
+void Registry::writeInteger(std::string_view name, std::int32_t value)
 {
     if (!d->key || !d->writable || d->lockFailed)
         failSet(name);
-    const DWORD data = DWORD(quint32(value));
-    if (::RegSetValueExW(d->key, wide(name), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&data), sizeof data)
+    const DWORD data = DWORD(std::uint32_t(value));
+    if (::RegSetValueExW(d->key, widened(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&data),
+                         sizeof data)
         != ERROR_SUCCESS)
         failSet(name);
 }
 
-void Registry::writeBool(const QString &name, bool value)
+void Registry::writeBool(std::string_view name, bool value)
 {
     writeInteger(name, value ? 1 : 0);
 }
