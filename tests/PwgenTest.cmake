@@ -16,7 +16,7 @@
 # gtest: a GoogleTest executable with GoogleTest's main; its cases become tests of their
 #        own, labelled unit and nothing more (one test per executable under Wine: listing
 #        the cases would start Wine once more).
-# cli:   the same, with the command line's main (a QCoreApplication, see cli/TestMain.cpp).
+# cli:   the same, with the command line's main (SIGPIPE ignored, see cli/TestMain.cpp).
 # qtest: a Qt Test executable without a screen.
 # e2e:   a script that drives the built program as a user does, on a display of its own.
 # script: any other command.
@@ -61,8 +61,8 @@ function(pwgen_add_test)
     if(arg_KIND STREQUAL "gtest" OR arg_KIND STREQUAL "cli")
         if(arg_KIND STREQUAL "cli")
             set(cli ${PROJECT_SOURCE_DIR}/tests/cli)
-            target_sources(${name} PRIVATE ${cli}/TestMain.cpp ${cli}/PasswordPattern.h ${cli}/QStringPrinter.h)
-            target_link_libraries(${name} PRIVATE pwgen_cli GTest::gtest Qt6::Core)
+            target_sources(${name} PRIVATE ${cli}/TestMain.cpp ${cli}/PasswordPattern.h)
+            target_link_libraries(${name} PRIVATE pwgen_cli GTest::gtest)
         else()
             target_link_libraries(${name} PRIVATE GTest::gtest_main)
         endif()

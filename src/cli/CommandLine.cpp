@@ -1,221 +1,209 @@
 #include "cli/CommandLine.h"
 
-#include "cli/LongOptionPrefixes.h"
-#include "core/CharacterSets.h"
-#include "settings/Settings.h"
+#include "cli/CommandLineOptions.h"
+#include "cli/HelpText.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QCoreApplication>
+#include <getopt.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
 #include <optional>
-#include <vector>
+#include <string_view>
 
 namespace {
 
-// The parser's option for one row of the settings table; a switch also has
-// its counterpart that turns it off again.
-struct SettingOption
+using CommandLineOptions::byShortName;
+
+CommandLineResult failure(std::string message)
 {
-    const Setting *setting;
-    QCommandLineOption option;
-    std::optional<QCommandLineOption> off;
+    return {CommandLineResult::Action::Fail, {}, std::move(message)};
+}
+
+std::string quoted(std::string_view text)
+{
+    return "„" + std::string(text) + "“";
+}
+
+// A whole decimal number, with a sign and blanks around it if need be.
+std::optional<std::int64_t> readInteger(std::string_view text)
+{
+    constexpr std::string_view blanks = " \t\n\v\f\r";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(blanks) + 1 - first);
+    if (text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '-')
+            return std::nullopt;
+    }
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// The German refusal of a long option that getopt_long could not take, named
+// as it was typed: unknown, or the beginning of more than one.
+std::string unknownLongOption(std::string_view argument)
+{
+    const std::string_view typed = argument.substr(2, argument.find('=') - 2);
+    std::string candidates;
+    int matches = 0;
+    for (const ProgramOption &o : CommandLineOptions::all) {
+        if (!typed.empty() && std::string_view(o.names->longName).starts_with(typed)) {
+            candidates += (matches++ ? ", " : "") + quoted(std::string("--") + o.names->longName);
+        }
+    }
+    const std::string given = "--" + std::string(typed);
+    if (matches > 1)
+        return "Mehrdeutige Option " + quoted(given) + ": möglich sind " + candidates + ".";
+    return "Unbekannte Option " + quoted(given) + ".";
+}
+
+// An unknown short option as typed. getopt_long reads bytes: a character
+// beyond ASCII is named whole, from the argument it stands in.
+std::string unknownShortOption(char byte, char *const argv[], int last)
+{
+    for (int i = 1; i <= last && static_cast<unsigned char>(byte) >= 0x80; ++i) {
+        const std::string_view word = argv[i];
+        const std::size_t at = word.starts_with("--") ? std::string_view::npos : word.find(byte, 1);
+        if (word.starts_with('-') && at != std::string_view::npos) {
+            std::size_t end = at + 1;
+            while (end < word.size() && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80)
+                ++end;
+            return "-" + std::string(word.substr(at, end - at));
+        }
+    }
+    return std::string("-") + byte;
+}
+
+// The values given on the command line, the last one of each setting.
+struct Given
+{
+    bool help = false;
+    bool version = false;
+    std::array<const char *, SettingsTable::all.size()> numbers{};
+    std::array<std::optional<bool>, SettingsTable::all.size()> switches{};
 };
 
-QCommandLineOption makeOption(const CommandLineOption &declared, const SettingRange &range,
-                              const QString &valueName = {})
+std::size_t indexOf(const Setting *setting)
 {
-    const QString help = QString::fromUtf8(declared.help)
-                             .replace(QStringLiteral("{min}"), QString::number(range.minimum))
-                             .replace(QStringLiteral("{max}"), QString::number(range.maximum))
-                             .replace(QStringLiteral("{Sonderliste}"),
-                                      QString::fromLatin1(Sonderliste.data(), qsizetype(Sonderliste.size())));
-    return QCommandLineOption({QString(QLatin1Char(declared.shortName)), QString::fromLatin1(declared.longName)}, help,
-                              valueName);
+    std::size_t i = 0;
+    while (SettingsTable::all[i] != setting)
+        ++i;
+    return i;
 }
 
-std::vector<SettingOption> settingOptions()
-{
-    std::vector<SettingOption> options;
-    for (const Setting *setting : SettingsTable::all) {
-        if (setting->isSwitch())
-            options.push_back({setting, makeOption(setting->option, setting->commandLine),
-                               makeOption(setting->switchOff, setting->commandLine)});
-        else
-            options.push_back(
-                {setting, makeOption(setting->option, setting->commandLine, QStringLiteral("N")), std::nullopt});
-    }
-    return options;
-}
-
-// "Länge 8, Ziffern 0, Anzahl 1, Sonderzeichen aus, ..."
-QString describeDefaults(const PasswordSettings &defaults)
-{
-    QStringList parts;
-    for (const Setting *setting : SettingsTable::all) {
-        const std::int64_t value = setting->get(defaults);
-        const QString shown =
-            setting->isSwitch() ? (value ? QStringLiteral("an") : QStringLiteral("aus")) : QString::number(value);
-        parts << QString::fromUtf8(setting->shownAs) + QLatin1Char(' ') + shown;
-    }
-    return parts.join(QStringLiteral(", "));
-}
-
-// A whole decimal number within the setting's command-line range, or the German reason why not.
-std::optional<qint64> readNumber(const Setting &setting, const QString &text, QString *error)
-{
-    const SettingRange &range = setting.commandLine;
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    if (ok && range.contains(value))
-        return value;
-    *error = QStringLiteral("Ungültige %1 „%2“: erwartet wird eine ganze Zahl von %3 bis %4.")
-                 .arg(QString::fromUtf8(setting.noun), text)
-                 .arg(range.minimum)
-                 .arg(range.maximum);
-    return std::nullopt;
-}
-
-QCommandLineOption helpOption()
-{
-    return {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Zeigt diese Hilfe an.")};
-}
-
-QCommandLineOption versionOption()
-{
-    return {{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Zeigt die Version an.")};
-}
-
-// As GNU programs give it: name and version, copyright, licence, no warranty.
-QString versionText()
-{
-    return QStringLiteral("%1 (Passwortgenerator) %2\n"
-                          "Copyright (C) 2026 Die Entwickler des Passwortgenerators\n"
-                          "Lizenz GPLv3+: GNU GPL Version 3 oder neuer <https://gnu.org/licenses/gpl.html>.\n"
-                          "Dies ist freie Software: Sie dürfen sie verändern und weitergeben.\n"
-                          "Es gibt KEINE GARANTIE, soweit gesetzlich zulässig.")
-        .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
-}
-
-CommandLineResult failure(const QString &message)
-{
-    CommandLineResult result;
-    result.action = CommandLineResult::Action::Fail;
-    result.text = message;
-    return result;
-}
-
-CommandLineResult helpResult(QCommandLineParser &parser, const PasswordSettings &defaults)
-{
-    parser.setApplicationDescription(
-        QStringLiteral("Gibt Passwörter aus, eines je Zeile, gebildet wie im Passwortgenerator.\n"
-                       "Was nicht angegeben ist, kommt aus den gespeicherten Einstellungen des "
-                       "Fensters;\nderzeit: %1.")
-            .arg(describeDefaults(defaults)));
-    // The usage line names the program as one calls it, not the path the
-    // system started it from.
-    QString text = parser.helpText();
-    text.replace(
-        0, text.indexOf(QLatin1Char('\n')),
-        QCommandLineParser::tr("Usage: %1")
-            .arg(QCoreApplication::applicationName() + QLatin1Char(' ') + QCommandLineParser::tr("[options]")));
-    return {CommandLineResult::Action::ShowHelp, {}, text};
-}
-
-// The numbers given, each checked against its range; the last one given wins.
-// Digits given must also fit the length, which comes before them; stored
-// digits that a shorter length given cannot hold follow the window's rule.
-// Returns the German refusal, or nothing.
-QString readNumbers(const QCommandLineParser &parser, const std::vector<SettingOption> &options,
-                    PasswordSettings &settings)
+// The numbers given, each checked against its range. Digits given must also
+// fit the length, which comes before them; stored digits that a shorter
+// length given cannot hold follow the window's rule. The first fault in the
+// table's order is told.
+std::optional<std::string> readNumbers(const Given &given, PasswordSettings &settings)
 {
     bool digitsGiven = false;
-    for (const SettingOption &o : options) {
-        if (o.setting->isSwitch() || !parser.isSet(o.option))
+    for (std::size_t i = 0; i < SettingsTable::all.size(); ++i) {
+        const Setting &setting = *SettingsTable::all[i];
+        if (!given.numbers[i])
             continue;
-        QString error;
-        const std::optional<qint64> value = readNumber(*o.setting, parser.value(o.option), &error);
-        if (!value)
-            return error;
-        o.setting->set(settings, *value);
-        if (o.setting == &SettingsTable::digits) {
+        const std::optional<std::int64_t> value = readInteger(given.numbers[i]);
+        const SettingRange &range = setting.commandLine;
+        if (!value || !range.contains(*value))
+            return "Ungültige " + std::string(setting.noun) + " " + quoted(given.numbers[i])
+                + ": erwartet wird eine ganze Zahl von " + std::to_string(range.minimum) + " bis "
+                + std::to_string(range.maximum) + ".";
+        setting.set(settings, *value);
+        if (&setting == &SettingsTable::digits) {
             digitsGiven = true;
             if (settings.recipe.digits > settings.recipe.length)
-                return QStringLiteral("Die Zahl der Ziffern (%1) ist größer als die Länge (%2).")
-                    .arg(settings.recipe.digits)
-                    .arg(settings.recipe.length);
+                return "Die Zahl der Ziffern (" + std::to_string(settings.recipe.digits)
+                    + ") ist größer als die Länge (" + std::to_string(settings.recipe.length) + ").";
         }
     }
     if (!digitsGiven)
         settings.recipe.digits = digitsUnderLength(settings.recipe.digits, settings.recipe.length);
-    return {};
-}
-
-// optionNames() keeps the order of the command line, so a later switch overrides an earlier one.
-void readSwitches(const QCommandLineParser &parser, const std::vector<SettingOption> &options,
-                  PasswordSettings &settings)
-{
-    for (const QString &name : parser.optionNames()) {
-        for (const SettingOption &o : options) {
-            if (!o.off)
-                continue;
-            if (o.option.names().contains(name))
-                o.setting->set(settings, 1);
-            else if (o.off->names().contains(name))
-                o.setting->set(settings, 0);
-        }
-    }
+    return std::nullopt;
 }
 
 } // namespace
 
-QList<QCommandLineOption> commandLineOptions()
-{
-    QList<QCommandLineOption> all{helpOption(), versionOption()};
-    for (const SettingOption &o : settingOptions()) {
-        all.append(o.option);
-        if (o.off)
-            all.append(*o.off);
-    }
-    return all;
-}
-
-CommandLineResult parseCommandLine(const QStringList &arguments, const PasswordSettings &defaults)
+CommandLineResult parseCommandLine(const std::vector<std::string> &arguments, const PasswordSettings &defaults)
 {
     return parseCommandLine(arguments, [&defaults] { return defaults; });
 }
 
-CommandLineResult parseCommandLine(const QStringList &arguments, const std::function<PasswordSettings()> &defaults)
+CommandLineResult parseCommandLine(const std::vector<std::string> &arguments,
+                                   const std::function<PasswordSettings()> &defaults)
 {
-    const QCommandLineOption help = helpOption();
-    const QCommandLineOption version = versionOption();
-    const std::vector<SettingOption> options = settingOptions();
+    // getopt_long moves the options ahead of the other arguments: it gets copies.
+    std::vector<std::string> words = arguments;
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int argc = int(words.size());
 
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    parser.addOptions(commandLineOptions());
-
-    const SpelledOutArguments spelledOut = spellOutLongOptions(arguments, commandLineOptions());
-    if (!spelledOut.refusal.isEmpty())
-        return failure(spelledOut.refusal);
-    if (!parser.parse(spelledOut.arguments))
-        return failure(parser.errorText());
-#ifdef Q_OS_WIN
-    // Windows' own way to ask a program for its help.
-    if (parser.positionalArguments().contains(QStringLiteral("/?")))
-        return helpResult(parser, defaults());
+    Given given;
+    optind = 0; // from the start, forgetting any earlier reading
+    opterr = 0; // the refusals are the program's own, in German
+    for (int answer; (answer = getopt_long(argc, argv.data(), CommandLineOptions::shortOptions.data(),
+                                           CommandLineOptions::longOptions.data(), nullptr))
+         != -1;) {
+        if (answer == ':') {
+            const ProgramOption &o = *byShortName(optopt);
+            const bool asLong = std::string_view(argv[optind - 1]).starts_with("--");
+            return failure(
+                "Fehlender Wert nach "
+                + quoted(asLong ? std::string("--") + o.names->longName : std::string("-") + o.names->shortName) + ".");
+        }
+        if (answer == '?') {
+#ifdef _WIN32
+            // -? as Windows' /?.
+            if (optopt == '?') {
+                given.help = true;
+                continue;
+            }
 #endif
-    if (parser.isSet(help))
-        return helpResult(parser, defaults());
-    if (parser.isSet(version))
+            // A long option given a value it does not take is answered with the option's own name.
+            if (const ProgramOption *o = optopt ? byShortName(optopt) : nullptr)
+                return failure("Unerwarteter Wert nach " + quoted(std::string("--") + o->names->longName) + ".");
+            if (optopt)
+                return failure("Unbekannte Option "
+                               + quoted(unknownShortOption(char(optopt), argv.data(), std::min(optind, argc - 1)))
+                               + ".");
+            return failure(unknownLongOption(argv[optind - 1]));
+        }
+        const ProgramOption &o = *byShortName(answer);
+        if (o.names == &CommandLineOptions::help)
+            given.help = true;
+        else if (o.names == &CommandLineOptions::version)
+            given.version = true;
+        else if (o.takesValue())
+            given.numbers[indexOf(o.setting)] = optarg;
+        else
+            given.switches[indexOf(o.setting)] = o.on;
+    }
+#ifdef _WIN32
+    for (int i = optind; i < argc; ++i)
+        given.help = given.help || std::string_view(argv[i]) == "/?";
+#endif
+    if (given.help)
+        return {CommandLineResult::Action::ShowHelp, {}, helpText(defaults())};
+    if (given.version)
         return {CommandLineResult::Action::ShowVersion, {}, versionText()};
-    if (!parser.positionalArguments().isEmpty())
-        return failure(QStringLiteral("Unerwartetes Argument „%1“.").arg(parser.positionalArguments().constFirst()));
+    if (optind < argc)
+        return failure("Unerwartetes Argument " + quoted(argv[optind]) + ".");
 
     CommandLineResult result;
     result.settings = defaults();
-    if (const QString refusal = readNumbers(parser, options, result.settings); !refusal.isEmpty())
-        return failure(refusal);
-    readSwitches(parser, options, result.settings);
+    if (const std::optional<std::string> refusal = readNumbers(given, result.settings))
+        return failure(*refusal);
+    for (std::size_t i = 0; i < SettingsTable::all.size(); ++i) {
+        if (given.switches[i])
+            SettingsTable::all[i]->set(result.settings, *given.switches[i]);
+    }
     return result;
 }

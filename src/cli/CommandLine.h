@@ -2,12 +2,9 @@
 
 #include "settings/Settings.h"
 
-#include <QCommandLineOption>
-#include <QList>
-#include <QString>
-#include <QStringList>
-
 #include <functional>
+#include <string>
+#include <vector>
 
 // The outcome of reading the arguments: what to do, with what, or why not.
 struct CommandLineResult
@@ -16,16 +13,16 @@ struct CommandLineResult
 
     Action action = Action::Run;
     PasswordSettings settings; // for Run: how the passwords are made, and how many
-    QString text; // the help, the version or the one-line German error
+    std::string text; // the help, the version or the one-line German refusal, UTF-8
 };
 
-// Reads the arguments (the program's name first) over the defaults, which it
-// asks for only when it needs them: for a run and for the help's current
-// values, never for the version. The options are SettingsTable's.
-// Needs a QCoreApplication for the help text and for German parser messages.
-CommandLineResult parseCommandLine(const QStringList &arguments, const std::function<PasswordSettings()> &defaults);
-CommandLineResult parseCommandLine(const QStringList &arguments, const PasswordSettings &defaults);
+// The program's name in its help, its version and its messages.
+inline constexpr const char *programName = "passwortgenerator-cli";
 
-// Every option, in the help's order: help and version, then SettingsTable's
-// rows, a switch followed by its counterpart.
-QList<QCommandLineOption> commandLineOptions();
+// Reads the arguments (UTF-8, the program's name first) over the defaults,
+// which it asks for only when it needs them: for a run and for the help's
+// current values, never for the version or a refusal of the options. The
+// options are SettingsTable's, read by getopt_long.
+CommandLineResult parseCommandLine(const std::vector<std::string> &arguments,
+                                   const std::function<PasswordSettings()> &defaults);
+CommandLineResult parseCommandLine(const std::vector<std::string> &arguments, const PasswordSettings &defaults);

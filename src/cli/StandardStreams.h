@@ -6,7 +6,7 @@
 #include <string_view>
 
 // Opens the null device at each standard stream that is closed, so that no
-// file opened later (by Qt, say) takes its place and is written to as
+// file opened later (the store, say) takes its place and is written to as
 // output. True when standard output was closed. Ends the process when that
 // cannot be done: there is nothing to report it on.
 bool reopenClosedStandardStreams();

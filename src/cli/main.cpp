@@ -1,6 +1,6 @@
 #include "cli/CommandLine.h"
-#include "cli/GermanParserTexts.h"
 #include "cli/PasswordWriter.h"
+#include "cli/ProgramArguments.h"
 #include "cli/StandardStreams.h"
 #include "core/GermanSystemError.h"
 #include "random/RandomUnavailable.h"
@@ -8,12 +8,10 @@
 #include "secrets/CoreDumps.h"
 #include "settings/StoredSettings.h"
 
-#include <QCoreApplication>
-
 #include <cerrno>
 #include <cstdio>
-#include <exception>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -21,28 +19,26 @@ constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
 
 // False with errno set when the text did not reach the stream.
-bool printLine(std::FILE *stream, const QString &text)
+bool printLine(std::FILE *stream, std::string text)
 {
-    QByteArray bytes = text.toUtf8();
-    if (!text.endsWith(QLatin1Char('\n')))
-        bytes += '\n';
-    return writeText(stream, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!text.ends_with('\n'))
+        text += '\n';
+    return writeText(stream, text);
 }
 
-void printMessage(const QString &message)
+void printMessage(const std::string &message)
 {
-    printLine(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + message);
+    printLine(stderr, std::string(programName) + ": " + message);
 }
 
 int outputFailed(int error)
 {
-    printMessage(
-        QStringLiteral("Die Ausgabe ist nicht schreibbar: %1.").arg(QString::fromStdString(germanSystemError(error))));
+    printMessage("Die Ausgabe ist nicht schreibbar: " + germanSystemError(error) + ".");
     return exitFailure;
 }
 
 // Help and version, as GNU tools do: a write that fails is an error.
-int printResult(const QString &text)
+int printResult(const std::string &text)
 {
     return printLine(stdout, text) ? 0 : outputFailed(errno);
 }
@@ -56,12 +52,6 @@ int main(int argc, char *argv[])
     const bool outputClosed = reopenClosedStandardStreams();
     ignoreBrokenPipes();
 
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("passwortgenerator-cli"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(PWGEN_VERSION));
-    GermanParserTexts germanTexts;
-    QCoreApplication::installTranslator(&germanTexts);
-
     // The store is read only when the arguments need it: --version never does.
     std::optional<StoredSettings::StartValues> stored;
     const auto defaults = [&stored] {
@@ -69,10 +59,10 @@ int main(int argc, char *argv[])
             stored = StoredSettings::startValues(StoredSettings::defaultStorePath());
         return stored->settings;
     };
-    const CommandLineResult command = parseCommandLine(QCoreApplication::arguments(), defaults);
-    // The help only shows the values; a run (or a refusal) says why they are not the stored ones.
-    if (command.action != CommandLineResult::Action::ShowHelp && stored && !stored->warning.empty())
-        printMessage(QStringLiteral("Warnung: ") + QString::fromStdString(stored->warning));
+    const CommandLineResult command = parseCommandLine(programArguments(argc, argv), defaults);
+    // Whatever shows or uses the values says why they are not the stored ones.
+    if (stored && !stored->warning.empty())
+        printMessage("Warnung: " + stored->warning);
     if (outputClosed && command.action != CommandLineResult::Action::Fail)
         return outputFailed(EBADF);
     switch (command.action) {
@@ -80,7 +70,7 @@ int main(int argc, char *argv[])
     case CommandLineResult::Action::ShowVersion:
         return printResult(command.text);
     case CommandLineResult::Action::Fail:
-        printMessage(command.text + QStringLiteral(" Siehe „%1 --help“.").arg(QCoreApplication::applicationName()));
+        printMessage(command.text + " Siehe „" + programName + " --help“.");
         return exitUsage;
     case CommandLineResult::Action::Run:
         break;
@@ -94,7 +84,7 @@ int main(int argc, char *argv[])
             return outputFailed(result.error);
     } catch (const RandomUnavailable &error) {
         // The same words as the window's error box, with its full stop.
-        printMessage(QString::fromUtf8(error.what()) + QLatin1Char('.'));
+        printMessage(std::string(error.what()) + ".");
         return exitFailure;
     }
     return 0;

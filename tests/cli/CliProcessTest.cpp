@@ -1,13 +1,12 @@
+#include "ChildProcess.h"
 #include "PasswordPattern.h"
-
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
+#include <regex>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,78 +14,101 @@
 // The real passwortgenerator-cli, run with a configuration folder of its own.
 namespace {
 
-struct Finished
+namespace fs = std::filesystem;
+
+std::string contentsOf(const fs::path &path)
 {
-    int exitCode = -1;
-    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
-    QByteArray out;
-    QByteArray err;
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+bool contains(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::size_t linesIn(const std::string &text)
+{
+    return std::size_t(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A folder of the test's own, removed with it.
+struct ScratchFolder
+{
+    fs::path path = [] {
+        std::string name = (fs::temp_directory_path() / "pwgen-cli-XXXXXX").string();
+        return fs::path(::mkdtemp(name.data()) ? name : std::string());
+    }();
+
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path, ignored);
+    }
 };
 
 class CliProcess : public ::testing::Test
 {
 protected:
-    QString storePath() const { return m_config.filePath(QStringLiteral("Korvel/vostraline.reg")); }
+    fs::path storePath() const { return m_config.path / "Korvel" / "vostraline.reg"; }
 
-    void writeStore(const QByteArray &values) const
+    void writeStore(const std::string &values) const
     {
-        ASSERT_TRUE(QDir(m_config.path()).mkpath(QStringLiteral("Korvel")));
-        QFile file(storePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("Windows Registry Editor Version 5.00\n\n"
-                   "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n");
-        file.write(values);
+        fs::create_directories(storePath().parent_path());
+        std::ofstream file(storePath(), std::ios::binary);
+        file << "Windows Registry Editor Version 5.00\n\n"
+                "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+             << values;
+        ASSERT_TRUE(file.good());
     }
 
-    void setUpProcess(QProcess &process, const QStringList &arguments) const
+    std::vector<std::string> environment(std::vector<std::string> changes = {}) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
-        process.setProcessEnvironment(environment);
-        process.setProgram(QStringLiteral(CLI_PROGRAM));
-        process.setArguments(arguments);
+        changes.push_back("XDG_CONFIG_HOME=" + m_config.path.string());
+        return environmentWith(changes);
     }
 
-    Finished run(const QStringList &arguments) const
+    static std::vector<std::string> command(const std::vector<std::string> &arguments)
     {
-        QProcess process;
-        setUpProcess(process, arguments);
-        process.start();
-        Finished result;
-        if (!process.waitForFinished(60'000))
-            return result;
-        result.exitCode = process.exitCode();
-        result.exitStatus = process.exitStatus();
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
-        return result;
+        std::vector<std::string> all{CLI_PROGRAM};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return all;
     }
 
-    QTemporaryDir m_config;
+    Finished run(const std::vector<std::string> &arguments) const
+    {
+        return runProcess(command(arguments), environment());
+    }
+
+    ScratchFolder m_config;
 };
 
-QList<QByteArray> linesOf(const QByteArray &out)
+std::vector<std::string> linesOf(const std::string &out)
 {
-    QList<QByteArray> lines = out.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    std::vector<std::string> lines;
+    for (std::size_t from = 0; from < out.size();) {
+        const std::size_t end = std::min(out.find('\n', from), out.size());
+        lines.push_back(out.substr(from, end - from));
+        from = end + 1;
+    }
     return lines;
 }
 
-void expectShape(const QByteArray &out, const PasswordRecipe &recipe, qsizetype count)
+void expectShape(const std::string &out, const PasswordRecipe &recipe, std::size_t count)
 {
-    const QList<QByteArray> lines = linesOf(out);
+    const std::vector<std::string> lines = linesOf(out);
     ASSERT_EQ(lines.size(), count);
-    const QRegularExpression pattern = passwordPattern(recipe);
-    for (const QByteArray &line : lines)
-        ASSERT_TRUE(pattern.match(QString::fromLatin1(line)).hasMatch()) << line.toStdString();
+    const std::regex pattern = passwordPattern(recipe);
+    for (const std::string &line : lines)
+        ASSERT_TRUE(std::regex_match(line, pattern)) << line;
 }
 
 TEST_F(CliProcess, PrintsPasswordsOfTheAskedShape)
 {
     const Finished plain = run({});
     EXPECT_EQ(plain.exitCode, 0);
-    EXPECT_TRUE(plain.err.isEmpty()) << plain.err.toStdString();
+    EXPECT_TRUE(plain.err.empty()) << plain.err;
     expectShape(plain.out, PasswordRecipe{}, 1);
 
     const Finished rich = run({"--laenge", "20", "-z", "5", "-sga", "--anzahl", "1000"});
@@ -97,7 +119,7 @@ TEST_F(CliProcess, PrintsPasswordsOfTheAskedShape)
 struct RefusedCase
 {
     const char *name;
-    QStringList arguments;
+    std::vector<std::string> arguments;
     const char *message;
 };
 
@@ -113,57 +135,71 @@ class RefusedInput : public CliProcess, public ::testing::WithParamInterface<Ref
 TEST_P(RefusedInput, EndsWithExitCode2AndOneGermanLine)
 {
     const Finished result = run(GetParam().arguments);
-    EXPECT_EQ(result.exitStatus, QProcess::NormalExit);
+    EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_TRUE(result.out.isEmpty());
-    EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
-    EXPECT_TRUE(result.err.startsWith("passwortgenerator-cli: "));
-    EXPECT_TRUE(result.err.contains(GetParam().message)) << result.err.toStdString();
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_EQ(linesIn(result.err), 1u) << result.err;
+    EXPECT_TRUE(result.err.starts_with("passwortgenerator-cli: "));
+    EXPECT_TRUE(contains(result.err, GetParam().message)) << result.err;
+    EXPECT_TRUE(result.err.ends_with(" Siehe „passwortgenerator-cli --help“.\n")) << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CliProcess, RefusedInput,
-    ::testing::Values(RefusedCase{"unknown_option", {"--kein-zahlen"}, "Unbekannte Option"},
+    ::testing::Values(RefusedCase{"unknown_option", {"--kein-zahlen"}, "Unbekannte Option „--kein-zahlen“."},
+                      RefusedCase{"ambiguous_option", {"--kein"}, "Mehrdeutige Option „--kein“: möglich sind"},
+                      RefusedCase{"missing_value", {"-n"}, "Fehlender Wert nach „-n“."},
                       RefusedCase{"no_number", {"-n", "viele"}, "Ungültige Anzahl „viele“"},
                       RefusedCase{"out_of_range", {"--laenge", "21"}, "Ungültige Länge „21“"},
-                      RefusedCase{"digits_above_length", {"-l", "3", "-z", "4"}, "ist größer als die Länge"}),
+                      RefusedCase{"digits_above_length", {"-l", "3", "-z", "4"}, "ist größer als die Länge"},
+                      RefusedCase{"stray_argument", {"-s", "acht"}, "Unerwartetes Argument „acht“."}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CliProcess, HelpAndVersionGoToStandardOutput)
 {
     const Finished help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.err.isEmpty());
-    EXPECT_TRUE(help.out.startsWith("Aufruf: passwortgenerator-cli [Optionen]")) << help.out.toStdString();
-    EXPECT_TRUE(help.out.contains("--keine-zahlen-vorne"));
-    EXPECT_TRUE(help.out.contains("Passwörter"));
+    EXPECT_TRUE(help.err.empty());
+    EXPECT_TRUE(help.out.starts_with("Aufruf: passwortgenerator-cli [Optionen]\n")) << help.out;
+    EXPECT_TRUE(contains(help.out, "--keine-zahlen-vorne"));
+    EXPECT_TRUE(contains(help.out, "Passwörter"));
 
     const Finished version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^passwortgenerator-cli \\(Passwortgenerator\\) \\d+\\.\\d+\\.\\d+\n"
-                                                  "Copyright \\(C\\) 20\\d\\d .+\nLizenz GPLv3\\+: .+\n.+\n"
-                                                  "Es gibt KEINE GARANTIE, soweit gesetzlich zulässig\\.\n$"))
-                    .match(QString::fromUtf8(version.out))
-                    .hasMatch())
-        << version.out.toStdString();
+    EXPECT_TRUE(std::regex_match(version.out,
+                                 std::regex("passwortgenerator-cli \\(Passwortgenerator\\) \\d+\\.\\d+\\.\\d+\n"
+                                            "Copyright \\(C\\) 20\\d\\d .+\nLizenz GPLv3\\+: .+\n.+\n"
+                                            "Es gibt KEINE GARANTIE, soweit gesetzlich zulässig\\.\n")))
+        << version.out;
 }
 
 // `passwortgenerator-cli --anzahl 1000000000000 | head -1`
 TEST_F(CliProcess, AClosedOutputEndsItAtOnceAndQuietly)
 {
-    QProcess cli;
-    QProcess head;
-    setUpProcess(cli, {"--anzahl", "1000000000000"});
-    cli.setStandardOutputProcess(&head);
-    head.start(QStringLiteral("head"), {QStringLiteral("-n"), QStringLiteral("1")});
-    cli.start();
-    ASSERT_TRUE(head.waitForFinished(60'000));
-    expectShape(head.readAllStandardOutput(), PasswordRecipe{}, 1);
-    // A million million lines: only stopping at the closed pipe finishes in time.
-    ASSERT_TRUE(cli.waitForFinished(60'000));
-    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(cli.exitCode(), 0);
-    EXPECT_TRUE(cli.readAllStandardError().isEmpty());
+    Pipe between;
+    Pipe headOut;
+    Pipe cliErr;
+    const pid_t head = startProcess({"head", "-n", "1"}, environment(), between.read, headOut.write, -1);
+    const pid_t cli =
+        startProcess(command({"--anzahl", "1000000000000"}), environment(), -1, between.write, cliErr.write);
+    between.closeRead();
+    between.closeWrite();
+    headOut.closeWrite();
+    cliErr.closeWrite();
+    ASSERT_GT(head, 0);
+    ASSERT_GT(cli, 0);
+    // A million million lines: only stopping at the closed pipe ends the error stream in time.
+    std::string out;
+    std::string err;
+    ASSERT_TRUE(readToTheEnd(headOut.read, cliErr.read, out, err));
+    expectShape(out, PasswordRecipe{}, 1);
+    Finished cliEnd;
+    Finished headEnd;
+    reap(cli, cliEnd);
+    reap(head, headEnd);
+    EXPECT_TRUE(cliEnd.exited);
+    EXPECT_EQ(cliEnd.exitCode, 0);
+    EXPECT_TRUE(err.empty()) << err;
 }
 
 TEST_F(CliProcess, TheStoreGivesTheDefaultsAndOptionsOverrideThem)
@@ -173,7 +209,7 @@ TEST_F(CliProcess, TheStoreGivesTheDefaultsAndOptionsOverrideThem)
                "\"zahlAnfang\"=dword:00000000\n");
     const Finished stored = run({});
     EXPECT_EQ(stored.exitCode, 0);
-    EXPECT_TRUE(stored.err.isEmpty()) << stored.err.toStdString();
+    EXPECT_TRUE(stored.err.empty()) << stored.err;
     expectShape(stored.out, PasswordRecipe{12, 3, true, true, false}, 4);
 
     const Finished overridden = run({"-n", "2", "--kein-gross", "--zahlen-vorne"});
@@ -183,51 +219,44 @@ TEST_F(CliProcess, TheStoreGivesTheDefaultsAndOptionsOverrideThem)
 TEST_F(CliProcess, AFaultyValueWarnsAndKeepsTheValuesBeforeIt)
 {
     writeStore("\"Laenge\"=dword:0000000c\n\"zahlen\"=\"x\"\n");
-    const QByteArray before = [this] {
-        QFile file(storePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const std::string before = contentsOf(storePath());
     const Finished result = run({"-n", "3"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err.count('\n'), 1);
-    EXPECT_TRUE(result.err.startsWith("passwortgenerator-cli: Warnung: ")) << result.err.toStdString();
-    EXPECT_TRUE(result.err.contains("'zahlen'"));
+    EXPECT_EQ(linesIn(result.err), 1u);
+    EXPECT_TRUE(result.err.starts_with("passwortgenerator-cli: Warnung: ")) << result.err;
+    EXPECT_TRUE(contains(result.err, "'zahlen'"));
     expectShape(result.out, PasswordRecipe{12}, 3); // the length before the fault, as in the window
-
-    QFile file(storePath());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before); // read only: left as it was
+    EXPECT_EQ(contentsOf(storePath()), before); // read only: left as it was
 }
 
-// The version needs no store; the help shows what a run would use, and warns about nothing.
+// The version needs no store; the help shows what a run would use, and says
+// why as a run does.
 TEST_F(CliProcess, HelpShowsTheValuesInUseAndVersionLeavesTheStoreAlone)
 {
     writeStore("\"Laenge\"=dword:00000003\n\"zahlen\"=dword:00000005\n\"Anzahl\"=dword:00001388\n"
                "\"Sonderzeichen\"=dword:00000000\n\"GrosserAnfang\"=dword:00000000\n"
                "\"zahlAnfang\"=\"x\"\n");
+    const Finished passwords = run({"-n", "2"});
+    EXPECT_TRUE(contains(passwords.err, "'zahlAnfang'")) << passwords.err;
+    expectShape(passwords.out, PasswordRecipe{3, 1}, 2);
+
     const Finished help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
-    EXPECT_TRUE(help.out.contains("derzeit: Länge 3, Ziffern 1, Anzahl 3000,")) << help.out.toStdString();
+    EXPECT_TRUE(contains(help.out, "derzeit: Länge 3, Ziffern 1, Anzahl 3000,")) << help.out;
+    EXPECT_EQ(help.err, passwords.err);
 
     const Finished version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(version.err.isEmpty()) << version.err.toStdString();
-
-    const Finished passwords = run({"-n", "2"});
-    EXPECT_TRUE(passwords.err.contains("'zahlAnfang'")) << passwords.err.toStdString();
-    expectShape(passwords.out, PasswordRecipe{3, 1}, 2);
+    EXPECT_TRUE(version.err.empty()) << version.err;
 }
 
 TEST_F(CliProcess, NeverCreatesTheStore)
 {
-    for (const QStringList &arguments :
-         {QStringList{}, QStringList{"-l", "12", "-s"}, QStringList{"--help"}, QStringList{"-l", "1"}})
+    for (const std::vector<std::string> &arguments :
+         {std::vector<std::string>{}, {"-l", "12", "-s"}, {"--help"}, {"-l", "1"}})
         run(arguments);
-    EXPECT_TRUE(QDir(m_config.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(fs::is_empty(m_config.path));
 }
-
-} // namespace
 
 // The descriptors it starts with: a closed one is no place for passwords, and
 // a write that fails (a full disk) is an error also for help and version.
@@ -235,7 +264,7 @@ struct Descriptors
 {
     const char *name;
     const char *redirection; // for the shell that starts the program
-    QStringList arguments;
+    std::vector<std::string> arguments;
     int exitCode;
     bool passwordOut;
 };
@@ -252,32 +281,21 @@ class CliDescriptors : public CliProcess, public ::testing::WithParamInterface<D
 TEST_P(CliDescriptors, ClosedOrFullOutputIsAnError)
 {
     const Descriptors &d = GetParam();
-    QTemporaryDir scratch;
-    const QString outFile = scratch.filePath(QStringLiteral("aus"));
-    QProcess shell;
-    setUpProcess(shell, {});
-    shell.setProgram(QStringLiteral("/bin/sh"));
+    ScratchFolder scratch;
+    const fs::path outFile = scratch.path / "aus";
     // The program's output goes to a file unless the redirection says otherwise.
-    shell.setArguments(QStringList{QStringLiteral("-c"),
-                                   QStringLiteral("exec \"$0\" \"$@\" >\"$AUS\" %1").arg(QLatin1String(d.redirection)),
-                                   QStringLiteral(CLI_PROGRAM)}
-                       + d.arguments);
-    QProcessEnvironment environment = shell.processEnvironment();
-    environment.insert(QStringLiteral("AUS"), outFile);
-    shell.setProcessEnvironment(environment);
-    shell.start();
-    ASSERT_TRUE(shell.waitForFinished(60'000));
-    EXPECT_EQ(shell.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(shell.exitCode(), d.exitCode);
-    const QByteArray err = shell.readAllStandardError();
+    std::vector<std::string> shell{"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" >\"$AUS\" ") + d.redirection,
+                                   CLI_PROGRAM};
+    shell.insert(shell.end(), d.arguments.begin(), d.arguments.end());
+    std::vector<std::string> changes{"AUS=" + outFile.string()};
+    const Finished result = runProcess(shell, environment(changes));
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exitCode, d.exitCode);
     if (d.exitCode != 0) {
-        EXPECT_TRUE(err.startsWith("passwortgenerator-cli: Die Ausgabe ist nicht schreibbar")) << err.toStdString();
+        EXPECT_TRUE(result.err.starts_with("passwortgenerator-cli: Die Ausgabe ist nicht schreibbar")) << result.err;
     }
-    if (d.passwordOut) {
-        QFile out(outFile);
-        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
-        expectShape(out.readAll(), PasswordRecipe{}, 2);
-    }
+    if (d.passwordOut)
+        expectShape(contentsOf(outFile), PasswordRecipe{}, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliDescriptors,
@@ -292,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliDescriptors,
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Something other than a store at the store's place: read without blocking on a
-// FIFO or reading /dev/zero without end, each run waited for a bounded time.
+// FIFO or reading /dev/zero without end, each run bounded.
 struct StorePlaceCase
 {
     const char *name;
@@ -312,34 +330,26 @@ class CliStorePlace : public CliProcess, public ::testing::WithParamInterface<St
 TEST_P(CliStorePlace, ReadsWithoutHangingAndUsesTheInitialValues)
 {
     const StorePlaceCase &c = GetParam();
-    ASSERT_TRUE(QDir(m_config.path()).mkpath(QStringLiteral("Korvel")));
-    const QByteArray name = QFile::encodeName(storePath());
+    fs::create_directories(storePath().parent_path());
     switch (c.kind) {
     case 0:
-        ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+        ASSERT_EQ(::mkfifo(storePath().c_str(), 0600), 0);
         break;
     case 1:
-        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), storePath()));
+        fs::create_symlink("/dev/zero", storePath());
         break;
     case 2:
-        ASSERT_TRUE(QDir().mkdir(storePath()));
+        fs::create_directory(storePath());
         break;
     default:
-        ASSERT_TRUE(QFile::link(QStringLiteral("nirgends.reg"), storePath()));
+        fs::create_symlink("nirgends.reg", storePath());
         break;
     }
-    QProcess cli;
-    setUpProcess(cli, {"--anzahl", "2"});
-    cli.start();
-    if (!cli.waitForFinished(20'000)) {
-        cli.kill();
-        cli.waitForFinished();
-        FAIL() << "the read hangs";
-    }
-    EXPECT_EQ(cli.exitCode(), 0);
-    expectShape(cli.readAllStandardOutput(), PasswordRecipe{}, 2);
-    const QByteArray err = cli.readAllStandardError();
-    EXPECT_EQ(err.contains("nicht lesbar"), c.warns) << err.toStdString();
+    const Finished result = runProcess(command({"--anzahl", "2"}), environment(), 20'000);
+    ASSERT_TRUE(result.exited) << "the read hangs";
+    EXPECT_EQ(result.exitCode, 0);
+    expectShape(result.out, PasswordRecipe{}, 2);
+    EXPECT_EQ(contains(result.err, "nicht lesbar"), c.warns) << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Things, CliStorePlace,
@@ -353,29 +363,28 @@ INSTANTIATE_TEST_SUITE_P(Things, CliStorePlace,
 // another user than root, so that the owner tells.
 TEST_F(CliProcess, RunsWithoutCoreDumps)
 {
-    QProcess cli;
-    setUpProcess(cli, {"--anzahl", "1000000000000"});
-    if (::geteuid() == 0) {
-        cli.setArguments(QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                     QStringLiteral("--clear-groups"), QStringLiteral(CLI_PROGRAM)}
-                         + cli.arguments());
-        cli.setProgram(QStringLiteral("setpriv"));
-    }
-    cli.start();
+    std::vector<std::string> arguments = command({"--anzahl", "1000000000000"});
+    if (::geteuid() == 0)
+        arguments.insert(arguments.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    Pipe out;
+    Pipe err;
+    const pid_t pid = startProcess(arguments, environment(), -1, out.write, err.write);
+    out.closeWrite();
+    err.closeWrite();
+    ASSERT_GT(pid, 0);
     // Once output comes, it runs and blocks on the full pipe that nobody reads.
-    ASSERT_TRUE(cli.waitForReadyRead(60'000)) << cli.readAllStandardError().toStdString();
-    const QString proc = QStringLiteral("/proc/%1").arg(cli.processId());
-    QFile limits(proc + QStringLiteral("/limits"));
-    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
-    const QByteArray table = limits.readAll();
-    EXPECT_TRUE(
-        QRegularExpression(QStringLiteral("Max core file size +0 +0 ")).match(QString::fromLatin1(table)).hasMatch())
-        << table.toStdString();
+    pollfd ready{out.read, POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 60'000), 1);
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const std::string table = contentsOf(proc + "/limits");
+    EXPECT_TRUE(std::regex_search(table, std::regex("Max core file size +0 +0 "))) << table;
     struct stat status
     {
     };
-    ASSERT_EQ(::stat(QFile::encodeName(proc + QStringLiteral("/status")).constData(), &status), 0);
+    EXPECT_EQ(::stat((proc + "/status").c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, 0u);
-    cli.kill();
-    ASSERT_TRUE(cli.waitForFinished(60'000));
+    Finished ended;
+    reap(pid, ended, true);
 }
+
+} // namespace

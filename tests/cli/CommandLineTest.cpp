@@ -1,11 +1,13 @@
 #include "cli/CommandLine.h"
 
-#include "QStringPrinter.h"
 #include "settings/SettingsPrinter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -24,15 +26,27 @@ PasswordSettings with(void (*change)(PasswordSettings &))
     return options;
 }
 
-CommandLineResult parse(const QStringList &arguments, const PasswordSettings &defaults = storedDefaults())
+using Arguments = std::vector<std::string>;
+
+CommandLineResult parse(const Arguments &arguments, const PasswordSettings &defaults = storedDefaults())
 {
-    return parseCommandLine(QStringList{QStringLiteral("passwortgenerator-cli")} + arguments, defaults);
+    Arguments all{"passwortgenerator-cli"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return parseCommandLine(all, defaults);
+}
+
+std::string joined(const Arguments &arguments)
+{
+    std::string text;
+    for (const std::string &argument : arguments)
+        text += (text.empty() ? "" : " ") + argument;
+    return text;
 }
 
 struct RunCase
 {
     const char *name;
-    QStringList arguments;
+    Arguments arguments;
     PasswordSettings expected;
 };
 
@@ -49,7 +63,7 @@ TEST_P(RunningOptions, OverrideTheDefaults)
 {
     const RunCase &c = GetParam();
     const CommandLineResult result = parse(c.arguments);
-    ASSERT_EQ(result.action, Action::Run) << result.text.toStdString();
+    ASSERT_EQ(result.action, Action::Run) << result.text;
     EXPECT_EQ(result.settings, c.expected);
 }
 
@@ -89,6 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"whole_name_that_begins_another", {"--zahlen", "1"}, with([](PasswordSettings &o) {
                     o.recipe.digits = 1;
                 })},
+        // Blanks around a number and its sign, as scripts may pass them.
+        RunCase{"blanks_around_a_number", {"-l", " 12\t"}, with([](PasswordSettings &o) { o.recipe.length = 12; })},
+        RunCase{"number_with_a_plus", {"--anzahl=+7"}, with([](PasswordSettings &o) { o.count = 7; })},
+        RunCase{"no_digits_with_a_sign", {"-z", "-0"}, with([](PasswordSettings &o) { o.recipe.digits = 0; })},
         RunCase{"prefixes_of_switches", {"--kein-s", "--kein-g", "--g", "--keine"}, with([](PasswordSettings &o) {
                     o.recipe.special = false, o.recipe.capital = true, o.recipe.digitsFirst = false;
                 })}),
@@ -104,8 +122,8 @@ TEST(CommandLine, StoredDigitsAboveTheLengthFollowTheWindowRule)
 struct FailCase
 {
     const char *name;
-    QStringList arguments;
-    QString message;
+    Arguments arguments;
+    std::string message;
 };
 
 void PrintTo(const FailCase &c, std::ostream *os)
@@ -123,7 +141,7 @@ TEST_P(BadInput, IsRefusedWithOneGermanLine)
     const CommandLineResult result = parse(c.arguments);
     EXPECT_EQ(result.action, Action::Fail);
     EXPECT_EQ(result.text, c.message);
-    EXPECT_FALSE(result.text.contains(QLatin1Char('\n')));
+    EXPECT_EQ(result.text.find('\n'), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"unknown_long_option_with_value", {"--bogus=5"}, "Unbekannte Option „--bogus“."},
         FailCase{"unknown_short_option", {"-x"}, "Unbekannte Option „-x“."},
         FailCase{"unknown_among_compacted_switches", {"-sxg"}, "Unbekannte Option „-x“."},
+        FailCase{"unknown_letter_beyond_ascii", {"-sä"}, "Unbekannte Option „-ä“."},
         FailCase{"ambiguous_prefix",
                  {"--zahl", "2"},
                  "Mehrdeutige Option „--zahl“: möglich sind „--zahlen“, „--zahlen-vorne“."},
@@ -145,6 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "Ungültige Länge „-5“: erwartet wird eine ganze Zahl von 3 bis 20."},
         FailCase{"double_dash_ends_the_options", {"--", "--laenge"}, "Unerwartetes Argument „--laenge“."},
         FailCase{"missing_value", {"-l"}, "Fehlender Wert nach „-l“."},
+        FailCase{"missing_value_after_compacted_switches", {"-sgl"}, "Fehlender Wert nach „-l“."},
+        FailCase{"missing_value_after_a_prefix", {"--anz"}, "Fehlender Wert nach „--anzahl“."},
+        FailCase{"value_on_a_prefix_of_a_switch", {"--gro=ja"}, "Unerwarteter Wert nach „--gross“."},
+        FailCase{"long_option_without_a_name", {"--=5"}, "Unbekannte Option „--“."},
+        FailCase{"the_first_fault_in_order", {"--gross=ja", "--bogus"}, "Unerwarteter Wert nach „--gross“."},
         FailCase{"value_on_a_switch", {"--gross=ja"}, "Unerwarteter Wert nach „--gross“."},
         FailCase{"stray_argument", {"12"}, "Unerwartetes Argument „12“."},
         FailCase{"length_no_number",
@@ -153,6 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{
             "length_fraction", {"-l", "8.5"}, "Ungültige Länge „8.5“: erwartet wird eine ganze Zahl von 3 bis 20."},
         FailCase{"length_empty", {"--laenge="}, "Ungültige Länge „“: erwartet wird eine ganze Zahl von 3 bis 20."},
+        FailCase{"length_blank", {"--laenge= "}, "Ungültige Länge „ “: erwartet wird eine ganze Zahl von 3 bis 20."},
+        FailCase{
+            "length_two_signs", {"-l", "+-12"}, "Ungültige Länge „+-12“: erwartet wird eine ganze Zahl von 3 bis 20."},
+        FailCase{
+            "length_blank_inside", {"-l", "1 2"}, "Ungültige Länge „1 2“: erwartet wird eine ganze Zahl von 3 bis 20."},
+        FailCase{"length_in_hexadecimal",
+                 {"-l", "0xc"},
+                 "Ungültige Länge „0xc“: erwartet wird eine ganze Zahl von 3 bis 20."},
         FailCase{"length_too_short", {"-l", "2"}, "Ungültige Länge „2“: erwartet wird eine ganze Zahl von 3 bis 20."},
         FailCase{"length_too_long", {"-l", "21"}, "Ungültige Länge „21“: erwartet wird eine ganze Zahl von 3 bis 20."},
         FailCase{"digits_negative",
@@ -180,14 +212,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "bis 1000000000000."}),
     [](const auto &info) { return std::string(info.param.name); });
 
-#ifdef Q_OS_WIN
-TEST(CommandLine, SlashQuestionMarkAsksForTheHelpOnWindows)
+#ifdef _WIN32
+TEST(CommandLine, SlashAndDashQuestionMarkAskForTheHelpOnWindows)
 {
-    for (const QStringList &arguments : {QStringList{"/?"}, QStringList{"-l", "12", "/?"}}) {
+    for (const Arguments &arguments : {Arguments{"/?"}, Arguments{"-?"}, Arguments{"-l", "12", "/?"}, Arguments{"-s?"},
+                                       Arguments{"-?", "-l", "99"}}) {
         const CommandLineResult result = parse(arguments);
-        EXPECT_EQ(result.action, Action::ShowHelp) << arguments.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(result.text.startsWith(QStringLiteral("Aufruf: "))) << result.text.toStdString();
+        EXPECT_EQ(result.action, Action::ShowHelp) << joined(arguments);
+        EXPECT_TRUE(result.text.starts_with("Aufruf: ")) << result.text;
     }
+    // The value of an option stays a value.
+    EXPECT_EQ(parse({"-l", "/?"}).action, Action::Fail);
+    EXPECT_NE(parse({"/?"}).text.find("  -h, --help, -?, /?  "), std::string::npos) << parse({"/?"}).text;
 }
 #endif
 
@@ -197,18 +233,44 @@ TEST(CommandLine, HelpIsGermanAndNamesEveryOption)
         const CommandLineResult result = parse({asked, "--laenge", "99"});
         ASSERT_EQ(result.action, Action::ShowHelp) << asked;
         // The program by its name, not the path it was started from.
-        EXPECT_TRUE(result.text.startsWith(QStringLiteral("Aufruf: passwortgenerator-cli [Optionen]\n")))
-            << result.text.toStdString();
-        EXPECT_TRUE(result.text.contains(QStringLiteral("[Optionen]")));
-        EXPECT_FALSE(result.text.contains(QStringLiteral("Usage")));
+        EXPECT_TRUE(result.text.starts_with("Aufruf: passwortgenerator-cli [Optionen]\n")) << result.text;
         for (const char *option :
              {"--laenge <N>", "--zahlen <N>", "--anzahl <N>", "--sonderzeichen", "--kein-sonderzeichen", "--gross",
               "--kein-gross", "--zahlen-vorne", "--keine-zahlen-vorne", "--version"})
-            EXPECT_TRUE(result.text.contains(QLatin1String(option))) << option;
+            EXPECT_NE(result.text.find(option), std::string::npos) << option;
         // The defaults a run without options would use.
-        EXPECT_TRUE(result.text.contains(QStringLiteral("Länge 10, Ziffern 2, Anzahl 3")));
+        EXPECT_NE(result.text.find("derzeit: Länge 10, Ziffern 2, Anzahl 3, Sonderzeichen an, groß aus, Ziffern "
+                                   "vorne an.\n"),
+                  std::string::npos)
+            << result.text;
     }
 }
+
+#ifndef _WIN32
+// The names in one column, each help beside them within 79 columns.
+TEST(CommandLine, HelpLaysTheOptionsOutInColumns)
+{
+    EXPECT_EQ(parse({"--help"}).text,
+              "Aufruf: passwortgenerator-cli [Optionen]\n"
+              "Gibt Passwörter aus, eines je Zeile, gebildet wie im Passwortgenerator.\n"
+              "Was nicht angegeben ist, kommt aus den gespeicherten Einstellungen des Fensters;\n"
+              "derzeit: Länge 10, Ziffern 2, Anzahl 3, Sonderzeichen an, groß aus, Ziffern vorne an.\n"
+              "\n"
+              "Optionen:\n"
+              "  -h, --help                Zeigt diese Hilfe an.\n"
+              "  -v, --version             Zeigt die Version an.\n"
+              "  -l, --laenge <N>          Länge jedes Passworts, 3 bis 20.\n"
+              "  -z, --zahlen <N>          Zahl der Ziffern, 0 bis 5, höchstens die Länge.\n"
+              "  -n, --anzahl <N>          Wie viele Passwörter, 1 bis 1000000000000.\n"
+              "  -s, --sonderzeichen       Ein Sonderzeichen (!#*_%&$) schließt die Buchstaben\n"
+              "                            ab.\n"
+              "  -S, --kein-sonderzeichen  Kein Sonderzeichen.\n"
+              "  -g, --gross               Der erste Buchstabe wird groß geschrieben.\n"
+              "  -G, --kein-gross          Alle Buchstaben bleiben klein.\n"
+              "  -a, --zahlen-vorne        Die Ziffern stehen vor den Buchstaben.\n"
+              "  -A, --keine-zahlen-vorne  Die Ziffern stehen hinter den Buchstaben.\n");
+}
+#endif
 
 TEST(CommandLine, VersionIsAskedForByShortAndLongNameAndPrefix)
 {
@@ -216,12 +278,17 @@ TEST(CommandLine, VersionIsAskedForByShortAndLongNameAndPrefix)
         const CommandLineResult result = parse({asked});
         EXPECT_EQ(result.action, Action::ShowVersion) << asked;
         // GNU's lines: the program, copyright, licence, no warranty.
-        const QStringList lines = result.text.split(QLatin1Char('\n'));
-        ASSERT_EQ(lines.size(), 5) << result.text.toStdString();
-        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("passwortgenerator-cli (Passwortgenerator) ")));
-        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Copyright (C) ")));
-        EXPECT_TRUE(lines[2].contains(QStringLiteral("GPLv3+")));
-        EXPECT_TRUE(lines[4].contains(QStringLiteral("KEINE GARANTIE")));
+        std::vector<std::string> lines;
+        for (std::size_t from = 0; from <= result.text.size();) {
+            const std::size_t end = std::min(result.text.find('\n', from), result.text.size());
+            lines.push_back(result.text.substr(from, end - from));
+            from = end + 1;
+        }
+        ASSERT_EQ(lines.size(), 5u) << result.text;
+        EXPECT_TRUE(lines[0].starts_with("passwortgenerator-cli (Passwortgenerator) "));
+        EXPECT_TRUE(lines[1].starts_with("Copyright (C) "));
+        EXPECT_NE(lines[2].find("GPLv3+"), std::string::npos);
+        EXPECT_NE(lines[4].find("KEINE GARANTIE"), std::string::npos);
     }
 }
 
@@ -230,18 +297,20 @@ TEST(CommandLine, TheDefaultsAreAskedForOnlyWhenNeeded)
 {
     const struct
     {
-        QStringList arguments;
+        Arguments arguments;
         int asked;
     } cases[] = {
         {{"--version"}, 0}, {{"-v", "-l", "12"}, 0}, {{"--unbekannt"}, 0}, {{"--help"}, 1}, {{}, 1}, {{"-n", "2"}, 1},
     };
     for (const auto &c : cases) {
         int asked = 0;
-        parseCommandLine(QStringList{QStringLiteral("passwortgenerator-cli")} + c.arguments, [&asked] {
+        Arguments all{"passwortgenerator-cli"};
+        all.insert(all.end(), c.arguments.begin(), c.arguments.end());
+        parseCommandLine(all, [&asked] {
             ++asked;
             return storedDefaults();
         });
-        EXPECT_EQ(asked, c.asked) << c.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(asked, c.asked) << joined(c.arguments);
     }
 }
 

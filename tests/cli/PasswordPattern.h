@@ -2,26 +2,25 @@
 
 #include "core/PasswordRecipe.h"
 
-#include <QRegularExpression>
-#include <QString>
+#include <regex>
+#include <string>
 
 // The shape every password of this recipe has: vowel and consonant in turn,
 // the special character after the letters, the digit block (never a 9) before or behind.
-inline QRegularExpression passwordPattern(const PasswordRecipe &s)
+inline std::regex passwordPattern(const PasswordRecipe &s)
 {
     const int letters = s.length - (s.special ? 1 : 0) - s.digits;
-    QString letterPart;
+    std::string letterPart;
     for (int position = 1; position <= letters; ++position) {
         if (position % 2 == 0)
-            letterPart += QStringLiteral("[bcdfghjklmnpqrstvwxyz]");
+            letterPart += "[bcdfghjklmnpqrstvwxyz]";
         else if (position == 1 && s.capital)
-            letterPart += QStringLiteral("[AEIOU]");
+            letterPart += "[AEIOU]";
         else
-            letterPart += QStringLiteral("[aeiou]");
+            letterPart += "[aeiou]";
     }
     if (s.special)
-        letterPart += QStringLiteral("[!#*_%&$]");
-    const QString digitPart = QStringLiteral("[0-8]{%1}").arg(s.digits);
-    return QRegularExpression(QLatin1Char('^') + (s.digitsFirst ? digitPart + letterPart : letterPart + digitPart)
-                              + QLatin1Char('$'));
+        letterPart += "[!#*_%&$]";
+    const std::string digitPart = "[0-8]{" + std::to_string(s.digits) + "}";
+    return std::regex(s.digitsFirst ? digitPart + letterPart : letterPart + digitPart);
 }

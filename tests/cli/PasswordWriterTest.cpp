@@ -6,14 +6,16 @@
 #include "random/SystemRandomSource.h"
 #include "settings/Settings.h"
 
-#include <QFile>
-#include <QTemporaryFile>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <memory>
+#include <regex>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -25,39 +27,61 @@ static_assert(SettingsTable::digits.window.minimum >= 0 && SettingsTable::digits
               && SettingsTable::digits.window.maximum <= CompositionBounds::mostDigits
               && SettingsTable::digits.commandLine.maximum <= CompositionBounds::mostDigits);
 
-QByteArray writtenTo(QTemporaryFile &file)
+struct ScratchFile
 {
-    file.seek(0);
-    return file.readAll();
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> file{std::tmpfile(), &std::fclose};
+
+    int descriptor() const { return fileno(file.get()); }
+
+    std::string written() const
+    {
+        std::string text;
+        std::rewind(file.get());
+        char buffer[65536];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;)
+            text.append(buffer, got);
+        return text;
+    }
+};
+
+std::vector<std::string> linesOf(const std::string &text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t from = 0; from <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        lines.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    return lines;
 }
 
 TEST(PasswordWriter, WritesOnePasswordALineFromTheSource)
 {
-    QTemporaryFile file;
-    ASSERT_TRUE(file.open());
+    ScratchFile file;
+    ASSERT_TRUE(file.file);
     ScriptedRandomSource random({1, 1, 1, 2, 2, 2});
     const PasswordRecipe threeLetters{3, 0, false, false, false};
-    const WriteResult result = writePasswords(file.handle(), threeLetters, 2, random);
+    const WriteResult result = writePasswords(file.descriptor(), threeLetters, 2, random);
     EXPECT_EQ(result.outcome, WriteResult::Outcome::Complete);
-    EXPECT_EQ(writtenTo(file), QByteArray("aba\nece\n"));
+    EXPECT_EQ(file.written(), "aba\nece\n");
 }
 
 // Enough lines for several blocks, so none is lost or cut where one block ends.
 TEST(PasswordWriter, ManyBlocksKeepEveryLineWhole)
 {
     for (const PasswordRecipe &recipe : {PasswordRecipe{}, PasswordRecipe{20, 5, true, true, true}}) {
-        QTemporaryFile file;
-        ASSERT_TRUE(file.open());
+        ScratchFile file;
+        ASSERT_TRUE(file.file);
         SystemRandomSource random;
         constexpr int count = 30'000;
-        ASSERT_EQ(writePasswords(file.handle(), recipe, count, random).outcome, WriteResult::Outcome::Complete);
-        const QList<QByteArray> lines = writtenTo(file).split('\n');
-        ASSERT_EQ(lines.size(), count + 1);
-        EXPECT_TRUE(lines.last().isEmpty()); // the last line ends with a newline too
-        const QRegularExpression pattern = passwordPattern(recipe);
+        ASSERT_EQ(writePasswords(file.descriptor(), recipe, count, random).outcome, WriteResult::Outcome::Complete);
+        const std::vector<std::string> lines = linesOf(file.written());
+        ASSERT_EQ(lines.size(), std::size_t(count) + 1);
+        EXPECT_TRUE(lines.back().empty()); // the last line ends with a newline too
+        const std::regex pattern = passwordPattern(recipe);
         for (int i = 0; i < count; ++i)
-            ASSERT_TRUE(pattern.match(QString::fromLatin1(lines[i])).hasMatch())
-                << "line " << i << ": " << lines[i].toStdString();
+            ASSERT_TRUE(std::regex_match(lines[std::size_t(i)], pattern))
+                << "line " << i << ": " << lines[std::size_t(i)];
     }
 }
 

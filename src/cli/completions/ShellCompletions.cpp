@@ -6,29 +6,33 @@
 // and passwortgenerator-cli.fish.
 
 #include "cli/CommandLine.h"
+#include "cli/CommandLineOptions.h"
+#include "cli/HelpText.h"
 #include "settings/Settings.h"
 
-#include <QDir>
-#include <QSaveFile>
-#include <QString>
-#include <QStringList>
-
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
-const QString program = QStringLiteral("passwortgenerator-cli");
+const std::string program = programName;
 
 // A range is offered value by value up to this many values; a larger one only names its bounds.
 constexpr std::int64_t mostValuesOffered = 100;
 
 struct Option
 {
-    QString shortName;
-    QString longName;
-    QString help;
-    QString noun; // what a value is called: "Länge"; empty for a switch
+    std::string shortName;
+    std::string longName;
+    std::string help;
+    std::string noun; // what a value is called: "Länge"; empty for a switch
     std::optional<SettingRange> range; // of a number setting's value
     bool setting = false; // false for help and version, which end the command line
 };
@@ -36,22 +40,16 @@ struct Option
 std::vector<Option> options()
 {
     std::vector<Option> all;
-    for (const QCommandLineOption &option : commandLineOptions()) {
+    for (const ProgramOption &option : CommandLineOptions::all) {
         Option o;
-        o.shortName = option.names().value(0);
-        o.longName = option.names().value(1);
-        o.help = option.description();
-        for (const Setting *setting : SettingsTable::all) {
-            const bool on = o.longName == QLatin1String(setting->option.longName);
-            o.setting =
-                o.setting || on || (setting->isSwitch() && o.longName == QLatin1String(setting->switchOff.longName));
-            if (on && !setting->isSwitch()) {
-                o.noun = QString::fromUtf8(setting->shownAs);
-                o.range = setting->commandLine;
-            }
+        o.shortName = option.names->shortName;
+        o.longName = option.names->longName;
+        o.help = optionHelp(option);
+        o.setting = option.setting != nullptr;
+        if (option.takesValue()) {
+            o.noun = option.setting->shownAs;
+            o.range = option.setting->commandLine;
         }
-        if (!option.valueName().isEmpty() && !o.range)
-            o.noun = option.valueName();
         all.push_back(o);
     }
     return all;
@@ -59,131 +57,137 @@ std::vector<Option> options()
 
 bool takesValue(const Option &o)
 {
-    return !o.noun.isEmpty();
+    return !o.noun.empty();
+}
+
+std::string replaced(std::string text, std::string_view what, std::string_view with)
+{
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
 }
 
 // The values a shell may offer, "3 4 ... 20", or nothing for a range too large to list.
-QString offeredValues(const Option &o)
+std::string offeredValues(const Option &o)
 {
     if (!o.range || o.range->maximum - o.range->minimum >= mostValuesOffered)
         return {};
-    QStringList values;
+    std::string values;
     for (std::int64_t v = o.range->minimum; v <= o.range->maximum; ++v)
-        values << QString::number(v);
-    return values.join(QLatin1Char(' '));
+        values += (values.empty() ? "" : " ") + std::to_string(v);
+    return values;
 }
 
-QString rangeText(const Option &o)
+std::string rangeText(const Option &o)
 {
-    return QStringLiteral("%1 bis %2").arg(o.range->minimum).arg(o.range->maximum);
+    return std::to_string(o.range->minimum) + " bis " + std::to_string(o.range->maximum);
 }
 
 // Inside single quotes of a POSIX shell (bash, zsh).
-QString singleQuoted(QString text)
+std::string singleQuoted(const std::string &text)
 {
-    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("'\\''")) + QLatin1Char('\'');
+    return "'" + replaced(text, "'", "'\\''") + "'";
 }
 
 // Inside fish's single quotes, where a backslash escapes a quote or a backslash.
-QString fishQuoted(QString text)
+std::string fishQuoted(const std::string &text)
 {
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
+    return "'" + replaced(replaced(text, "\\", "\\\\"), "'", "\\'") + "'";
 }
 
-const QString header = QStringLiteral("passwortgenerator-cli(1): made from the program's options when it is built; "
-                                      "edit src/cli/completions/ShellCompletions.cpp, not this file.");
+const std::string header = "passwortgenerator-cli(1): made from the program's options when it is built; "
+                           "edit src/cli/completions/ShellCompletions.cpp, not this file.";
 
-QString bash(const std::vector<Option> &all)
+std::string bash(const std::vector<Option> &all)
 {
-    QString values;
-    QStringList words;
+    std::string values;
+    std::string words;
     for (const Option &o : all) {
-        words << QStringLiteral("--") + o.longName << QStringLiteral("-") + o.shortName;
+        words += (words.empty() ? "--" : " --") + o.longName + " -" + o.shortName;
         if (!takesValue(o))
             continue;
-        const QString offered = offeredValues(o);
-        values += QStringLiteral("        -%1 | --%2)\n").arg(o.shortName, o.longName);
-        if (!offered.isEmpty())
-            values += QStringLiteral("            COMPREPLY=($(compgen -W '%1' -- \"$cur\"))\n").arg(offered);
-        values += QStringLiteral("            return\n            ;;\n");
+        const std::string offered = offeredValues(o);
+        values += "        -" + o.shortName + " | --" + o.longName + ")\n";
+        if (!offered.empty())
+            values += "            COMPREPLY=($(compgen -W '" + offered + "' -- \"$cur\"))\n";
+        values += "            return\n            ;;\n";
     }
-    return QStringLiteral("# %1\n"
-                          "_passwortgenerator_cli()\n"
-                          "{\n"
-                          "    local cur prev words cword split\n"
-                          "    _init_completion -s || return\n"
-                          "\n"
-                          "    case $prev in\n"
-                          "%2"
-                          "    esac\n"
-                          "    $split && return\n"
-                          "\n"
-                          "    COMPREPLY=($(compgen -W '%3' -- \"$cur\"))\n"
-                          "} &&\n"
-                          "    complete -F _passwortgenerator_cli %4\n")
-        .arg(header, values, words.join(QLatin1Char(' ')), program);
+    return "# " + header
+        + "\n"
+          "_passwortgenerator_cli()\n"
+          "{\n"
+          "    local cur prev words cword split\n"
+          "    _init_completion -s || return\n"
+          "\n"
+          "    case $prev in\n"
+        + values
+        + "    esac\n"
+          "    $split && return\n"
+          "\n"
+          "    COMPREPLY=($(compgen -W '"
+        + words
+        + "' -- \"$cur\"))\n"
+          "} &&\n"
+          "    complete -F _passwortgenerator_cli "
+        + program + "\n";
 }
 
-QString zsh(const std::vector<Option> &all)
+std::string zsh(const std::vector<Option> &all)
 {
-    QString specs;
+    std::string specs;
     for (const Option &o : all) {
-        QString help = o.help;
-        help.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-            .replace(QLatin1Char('['), QLatin1String("\\["))
-            .replace(QLatin1Char(']'), QLatin1String("\\]"))
-            .replace(QLatin1Char(':'), QLatin1String("\\:"));
+        const std::string help =
+            replaced(replaced(replaced(replaced(o.help, "\\", "\\\\"), "[", "\\["), "]", "\\]"), ":", "\\:");
         // Help and version end the command line; a setting's option is offered once.
-        const QString exclusion =
-            o.setting ? QStringLiteral("(-%1 --%2)").arg(o.shortName, o.longName) : QStringLiteral("(- *)");
-        QString names = QStringLiteral("{-%1,--%2}").arg(o.shortName, o.longName);
-        QString rest = QLatin1Char('[') + help + QLatin1Char(']');
+        const std::string exclusion = o.setting ? "(-" + o.shortName + " --" + o.longName + ")" : "(- *)";
+        std::string names = "{-" + o.shortName + ",--" + o.longName + "}";
+        std::string rest = "[" + help + "]";
         if (takesValue(o)) {
-            names = QStringLiteral("{-%1+,--%2=}").arg(o.shortName, o.longName);
-            const QString offered = offeredValues(o);
-            const QString message =
-                o.range && offered.isEmpty() ? o.noun + QStringLiteral(" (") + rangeText(o) + QLatin1Char(')') : o.noun;
-            rest += QLatin1Char(':') + message + QLatin1Char(':')
-                + (offered.isEmpty() ? QString() : QLatin1Char('(') + offered + QLatin1Char(')'));
+            names = "{-" + o.shortName + "+,--" + o.longName + "=}";
+            const std::string offered = offeredValues(o);
+            const std::string message = o.range && offered.empty() ? o.noun + " (" + rangeText(o) + ")" : o.noun;
+            rest += ":" + message + ":" + (offered.empty() ? "" : "(" + offered + ")");
         }
         // One word: the braces expand outside the quotes into both names.
-        specs +=
-            QStringLiteral("    ") + singleQuoted(exclusion) + names + singleQuoted(rest) + QStringLiteral(" \\\n");
+        specs += "    " + singleQuoted(exclusion) + names + singleQuoted(rest) + " \\\n";
     }
-    return QStringLiteral("#compdef %1\n"
-                          "# %2\n"
-                          "\n"
-                          "_arguments -s -S \\\n"
-                          "%3")
-        .arg(program, header, specs.chopped(3) + QLatin1Char('\n'));
+    specs.resize(specs.size() - 3);
+    return "#compdef " + program + "\n# " + header + "\n\n_arguments -s -S \\\n" + specs + "\n";
 }
 
-QString fish(const std::vector<Option> &all)
+std::string fish(const std::vector<Option> &all)
 {
-    QString lines = QStringLiteral("# %1\n\n# Only options: the program takes no other arguments.\ncomplete -c %2 -f\n")
-                        .arg(header, program);
+    std::string lines =
+        "# " + header + "\n\n# Only options: the program takes no other arguments.\ncomplete -c " + program + " -f\n";
     for (const Option &o : all) {
-        QString line = QStringLiteral("complete -c %1 -s %2 -l %3").arg(program, o.shortName, o.longName);
+        std::string line = "complete -c " + program + " -s " + o.shortName + " -l " + o.longName;
         if (takesValue(o)) {
-            line += QStringLiteral(" -x");
-            const QString offered = offeredValues(o);
-            if (!offered.isEmpty())
-                line += QStringLiteral(" -a ") + fishQuoted(offered);
+            line += " -x";
+            const std::string offered = offeredValues(o);
+            if (!offered.empty())
+                line += " -a " + fishQuoted(offered);
         }
-        QString help = o.help;
-        if (o.range && offeredValues(o).isEmpty() && !help.contains(rangeText(o)))
-            help += QLatin1Char(' ') + rangeText(o);
-        lines += line + QStringLiteral(" -d ") + fishQuoted(help) + QLatin1Char('\n');
+        std::string help = o.help;
+        if (o.range && offeredValues(o).empty() && help.find(rangeText(o)) == std::string::npos)
+            help += " " + rangeText(o);
+        lines += line + " -d " + fishQuoted(help) + "\n";
     }
     return lines;
 }
 
-bool write(const QString &path, const QString &text)
+// Whole or not at all: a build stopped halfway leaves no half a file behind.
+bool write(const std::filesystem::path &path, const std::string &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+    std::filesystem::path part = path;
+    part += ".part";
+    std::ofstream file(part, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    std::error_code error;
+    if (file)
+        std::filesystem::rename(part, path, error);
+    if (!file || error) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error ? error.message().c_str() : std::strerror(errno));
         return false;
     }
     return true;
@@ -197,10 +201,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
         return 2;
     }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const std::filesystem::path out = argv[1];
     const std::vector<Option> all = options();
-    const bool written = write(out.filePath(program), bash(all))
-        && write(out.filePath(QStringLiteral("_") + program), zsh(all))
-        && write(out.filePath(program + QStringLiteral(".fish")), fish(all));
+    const bool written = write(out / program, bash(all)) && write(out / ("_" + program), zsh(all))
+        && write(out / (program + ".fish"), fish(all));
     return written ? 0 : 1;
 }
