@@ -16,8 +16,8 @@ bool reopenClosedStandardStreams();
 void ignoreBrokenPipes();
 
 // Writes UTF-8 text to the stream and flushes it: a Windows console gets
-// the text's characters, whatever its code page; a terminal, a pipe or a file
-// gets the bytes as they are. False with errno set when the text did not
+// the text's characters, whatever its code page, and Windows' pipes and files
+// UTF-8; elsewhere the text is in the locale's character set. False with errno set when the text did not
 // reach the stream.
 bool writeText(std::FILE *stream, std::string_view utf8);
 

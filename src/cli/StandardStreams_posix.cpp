@@ -1,5 +1,7 @@
 #include "cli/StandardStreams.h"
 
+#include "cli/TerminalCharset.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -29,7 +31,9 @@ void ignoreBrokenPipes()
 
 bool writeText(std::FILE *stream, std::string_view utf8)
 {
-    const bool written = std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
+    // In the locale's character set, as every program's text on this terminal is.
+    const std::string text = fromUtf8(utf8, terminalCodeset());
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     return std::fflush(stream) == 0 && written && !std::ferror(stream);
 }
 

@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "PasswordPattern.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,22 +32,6 @@ std::size_t linesIn(const std::string &text)
 {
     return std::size_t(std::count(text.begin(), text.end(), '\n'));
 }
-
-// A folder of the test's own, removed with it.
-struct ScratchFolder
-{
-    fs::path path = [] {
-        std::string name = (fs::temp_directory_path() / "pwgen-cli-XXXXXX").string();
-        return fs::path(::mkdtemp(name.data()) ? name : std::string());
-    }();
-
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path, ignored);
-    }
-};
 
 class CliProcess : public ::testing::Test
 {
