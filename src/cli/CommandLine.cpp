@@ -154,6 +154,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string> &arguments,
          != -1;) {
         if (answer == ':') {
             const ProgramOption &o = *byShortName(optopt);
+            // MinGW-w64's getopt_long answers so for a value given to a switch, glibc's as below.
+            if (!o.takesValue())
+                return failure("Unerwarteter Wert nach " + quoted(std::string("--") + o.names->longName) + ".");
             const bool asLong = std::string_view(argv[optind - 1]).starts_with("--");
             return failure(
                 "Fehlender Wert nach "

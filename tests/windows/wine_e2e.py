@@ -260,9 +260,12 @@ class WineWindow(unittest.TestCase):
         cases = [
             # arguments, exit code, lines or parts of lines the console shows
             (["--help"], 0, help_shown),
-            (["/?"], 0, help_shown),
+            (["/?"], 0, help_shown + ["-h, --help, -?, /?"]),
+            (["-?"], 0, help_shown + ["-h, --help, -?, /?"]),
             (["--laenge", "2"], 2, ["passwortgenerator-cli: Ungültige Länge „2“: erwartet wird eine ganze Zahl",
                                     "Siehe „passwortgenerator-cli --help“."]),
+            # Read from the UTF-16 command line: the ANSI code page has no Ω.
+            (["--laenge", "zwölfΩ"], 2, ["passwortgenerator-cli: Ungültige Länge „zwölfΩ“: erwartet wird"]),
         ]
         for arguments, code, shown in cases:
             with self.subTest(" ".join(arguments)):
