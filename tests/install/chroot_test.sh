@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian package into a bare Debian 12 (debootstrap, minbase),
-# with apt pulling every dependency from Debian's archive and no
-# recommendations, then runs both programs there: the command line, and the
-# window on an X server outside the chroot. Needs root and
+# Installs the Debian packages into a bare Debian 12 (debootstrap, minbase),
+# with apt pulling every dependency from Debian's archive: first the command
+# line alone, which must bring nothing with it, then the window without its
+# recommendations; runs both programs there, the window on an X server
+# outside the chroot, and purges them. Needs root and
 # the archive. The base system is made once and kept in the cache folder.
 #   chroot_test.sh PACKAGES_DIR WORK_DIR
 set -euo pipefail
@@ -29,21 +30,32 @@ mkdir -p "$root"
 tar -C "$root" -xf "$base"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 deb=$(echo "$packages"/passwortgenerator_*.deb)
-cp "$deb" "$root/tmp/"
+cli=$(echo "$packages"/passwortgenerator-cli_*.deb)
+cp "$deb" "$cli" "$root/tmp/"
 
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
-echo "== install"
+# shellcheck disable=SC2016 # dpkg-query's own fields
+installed() { in_root dpkg-query -W -f '${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" { print $2 }' | sort; }
 in_root apt-get -qq update
-in_root env DEBIAN_FRONTEND=noninteractive apt-get -qq install -y --no-install-recommends \
-    "/tmp/$(basename "$deb")" >"$work/install.log" || { tail -30 "$work/install.log"; exit 1; }
-in_root dpkg-query -W passwortgenerator
 
-echo "== command line"
+echo "== the command line alone"
+# As a server's user types it, recommendations and all: nothing comes with it,
+# the C and C++ runtime being part of every Debian.
+installed >"$work/before"
+in_root env DEBIAN_FRONTEND=noninteractive apt-get -qq install -y "/tmp/$(basename "$cli")" >"$work/install-cli.log" ||
+    { tail -30 "$work/install-cli.log"; exit 1; }
+installed >"$work/after"
+new=$(comm -13 "$work/before" "$work/after" | tr '\n' ' ')
+[[ $new == "passwortgenerator-cli " ]] || { echo "installed with the command line: $new"; exit 1; }
+echo "installed: $new"
 in_root passwortgenerator-cli --version
 lines=$(in_root passwortgenerator-cli --laenge 12 --anzahl 3 | grep -cE '^[a-z]{12}$')
 [[ $lines == 3 ]] || { echo "expected 3 passwords of 12 letters, got $lines"; exit 1; }
 
-echo "== window"
+echo "== the window"
+in_root env DEBIAN_FRONTEND=noninteractive apt-get -qq install -y --no-install-recommends \
+    "/tmp/$(basename "$deb")" >"$work/install.log" || { tail -30 "$work/install.log"; exit 1; }
+in_root dpkg-query -W passwortgenerator passwortgenerator-cli
 # The window inside the chroot, on an X server outside it: the server's socket
 # folder bound into the chroot in a mount namespace of its own, its cookie copied.
 cat >"$work/window-in-root" <<SCRIPT
@@ -59,7 +71,9 @@ env -u QT_QPA_PLATFORM xvfb-run --auto-servernum --server-args="-screen 0 1024x7
     "$here/start_window.sh" "$work/window-in-root"
 
 echo "== purge"
-in_root apt-get -qq purge -y passwortgenerator >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; exit 1; }
-left=$(in_root sh -c 'ls /usr/bin/passwortgenerator* /usr/share/doc/passwortgenerator /usr/share/applications/de.korvel.* 2>/dev/null' || true)
+in_root apt-get -qq purge -y passwortgenerator passwortgenerator-cli >"$work/purge.log" 2>&1 ||
+    { cat "$work/purge.log"; exit 1; }
+left=$(in_root sh -c 'ls -d /usr/bin/passwortgenerator* /usr/share/doc/passwortgenerator* \
+    /usr/share/applications/de.korvel.* /usr/share/bash-completion/completions/passwortgenerator* 2>/dev/null' || true)
 [[ -z $left ]] || { echo "left after purge: $left"; exit 1; }
 echo "installed, run and purged in a bare Debian 12"
