@@ -3,9 +3,8 @@
 #include "BytePerDrawRandomSource.h"
 #include "cli/CommandLine.h"
 #include "cli/PasswordWriter.h"
+#include "cli/ProgramArguments.h"
 #include "settings/StoredSettings.h"
-
-#include <QCoreApplication>
 
 #include <csignal>
 #include <unistd.h>
@@ -13,9 +12,8 @@
 int main(int argc, char *argv[])
 {
     std::signal(SIGPIPE, SIG_IGN);
-    QCoreApplication app(argc, argv);
     const StoredSettings::StartValues defaults = StoredSettings::startValues(StoredSettings::defaultStorePath());
-    const CommandLineResult command = parseCommandLine(QCoreApplication::arguments(), defaults.settings);
+    const CommandLineResult command = parseCommandLine(programArguments(argc, argv), defaults.settings);
     if (command.action != CommandLineResult::Action::Run)
         return 2;
     BytePerDrawRandomSource random;

@@ -3,7 +3,8 @@
 # Debian's pwgen, per password, in one hyperfine run, at the initial settings and at
 # length 20 with everything on, beside the floor the kernel's randomness sets; pwgen's
 # pronounceable mode spends about 100 µs on each password, so it makes fewer. Then one
-# password per call, against pwgen and pwmake (libpwquality).
+# password per call, against pwgen, pwmake (libpwquality), apg and the least a C++
+# program on Debian's shared libraries does (bench/OnePasswordFloor.cpp).
 #   bench/cli-vs-pwgen.sh       (BUILD_DIR=build-bench, RUNS=10 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,12 +13,14 @@ build=${BUILD_DIR:-build-bench}
 runs=${RUNS:-10}
 
 scripts/deps bench >/dev/null
-if [[ ! -x $build/bin/passwortgenerator-cli || ! -x $build/bin/passwortgenerator-cli-byte-per-draw ]]; then
+if [[ ! -x $build/bin/passwortgenerator-cli || ! -x $build/bin/passwortgenerator-cli-byte-per-draw ||
+    ! -x $build/bin/one_password_floor ]]; then
     cmake --preset bench -B "$build" >/dev/null
-    cmake --build "$build" --target passwortgenerator-cli passwortgenerator-cli-byte-per-draw >/dev/null
+    cmake --build "$build" --target passwortgenerator-cli passwortgenerator-cli-byte-per-draw one_password_floor >/dev/null
 fi
 cli=$(realpath "$build/bin/passwortgenerator-cli")
 bytewise=$(realpath "$build/bin/passwortgenerator-cli-byte-per-draw")
+floor=$(realpath "$build/bin/one_password_floor")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -40,18 +43,25 @@ hyperfine --shell=none --warmup 2 --runs "$runs" --export-json "$work/times.json
     --command-name "kernel, $kernel_blocks reads of 4 KiB" \
     "dd if=/dev/urandom of=/dev/null bs=4096 count=$kernel_blocks status=none"
 # One password per call: the start of each program is what counts. pwmake asks for at
-# least 56 bits (its lowest), about two of the CLI's default passwords' worth.
-hyperfine --shell=none --warmup 20 --runs $((runs * 20)) --export-json "$work/calls.json" \
-    --command-name "passwortgenerator-cli (one password)" "$cli" \
-    --command-name "pwgen 8 1" "pwgen 8 1" \
-    --command-name "pwmake 56" "pwmake 56"
+# least 56 bits (its lowest), about two of the CLI's default passwords' worth. The
+# commands take turns, a block of each per round, so that a drift of the machine's
+# speed falls on all of them alike; the floor is a C++ program that does the least.
+call_rounds=$runs
+for round in $(seq "$call_rounds"); do
+    hyperfine --shell=none --warmup 5 --runs 30 --export-json "$work/calls-$round.json" \
+        --command-name "passwortgenerator-cli (one password)" "$cli" \
+        --command-name "pwgen 8 1" "pwgen 8 1" \
+        --command-name "pwmake 56" "pwmake 56" \
+        --command-name "apg -n 1" "apg -n 1" \
+        --command-name "C++ floor (libstdc++'s start)" "$floor" >/dev/null
+done
 
-python3 - "$work/times.json" "$work/calls.json" "$cli_count" "$pronounceable_count" "$secure_count" \
+python3 - "$work/times.json" "$work" "$call_rounds" "$cli_count" "$pronounceable_count" "$secure_count" \
     "$kernel_blocks" <<'PY'
-import json, math, sys
+import json, math, statistics, sys
 results = json.load(open(sys.argv[1]))["results"]
-calls = json.load(open(sys.argv[2]))["results"]
-cli_count, pronounceable_count, secure_count, kernel_blocks = (int(n) for n in sys.argv[3:7])
+rounds = [json.load(open(f"{sys.argv[2]}/calls-{r}.json"))["results"] for r in range(1, int(sys.argv[3]) + 1)]
+cli_count, pronounceable_count, secure_count, kernel_blocks = (int(n) for n in sys.argv[4:8])
 counts = [cli_count, cli_count, cli_count, cli_count, pronounceable_count, secure_count]
 # The median resists the odd slow run on a shared machine better than the mean.
 per_password = [r["median"] / n for r, n in zip(results, counts)]
@@ -73,7 +83,17 @@ for label, t, f, goal in [("initial settings (8 letters)", per_password[0], floo
     print(f"the CLI, {label}: {t * 1e9:.1f} ns per password, the floor {f:.1f} ns ({t * 1e9 / f:.2f}x; "
           f"goal <= 2x and <= {goal} ns: {'met' if t * 1e9 <= min(2 * f, goal) else 'MISSED'})")
 print()
-print(f"{'one password per call':42} {'median':>10} {'ratio to the CLI':>17}")
-for r in calls:
-    print(f"{r['command']:42} {r['median'] * 1e3:7.2f} ms {r['median'] / calls[0]['median']:16.2f}x")
+# Each command's median over every run of every round; the ratio to pwgen 8 1 the
+# median of the rounds' ratios, each round's commands having run side by side.
+names = [r["command"] for r in rounds[0]]
+times = {n: [t for rnd in rounds for r in rnd if r["command"] == n for t in r["times"]] for n in names}
+def ratio(a, b):
+    return statistics.median(statistics.median(next(r["times"] for r in rnd if r["command"] == a))
+                             / statistics.median(next(r["times"] for r in rnd if r["command"] == b)) for rnd in rounds)
+print(f"{'one password per call':42} {'median':>10} {'vs pwgen 8 1':>13} {'vs the C++ floor':>17}")
+for n in names:
+    print(f"{n:42} {statistics.median(times[n]) * 1e3:7.2f} ms {ratio(n, 'pwgen 8 1'):12.2f}x "
+          f"{ratio(n, names[-1]):16.2f}x")
+one_call = ratio(names[0], "pwgen 8 1")
+print(f"one call against pwgen 8 1: {one_call:.2f}x (goal <= 1.5, at best 1.0: {'met' if one_call <= 1.5 else 'MISSED'})")
 PY

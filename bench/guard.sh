@@ -6,18 +6,21 @@
 #   the peak resident memory when the window is mapped (VmHWM, from map-timer, median of
 #     three), as a ratio to the text floor's;
 #   the command line's instructions per password (callgrind: the difference between
-#     two counts of passwords, so that its start drops out).
-#   bench/guard.sh START_INSTRUCTIONS START_MEMORY CLI_INSTRUCTIONS_PER_PASSWORD
+#     two counts of passwords, so that its start drops out);
+#   the instructions of one call of the command line, one password, the loader's
+#     included (callgrind), as a ratio to pwgen 8 1's, beside the least a C++ program on
+#     the same shared libraries does (bench/OnePasswordFloor.cpp).
+#   bench/guard.sh START_INSTRUCTIONS START_MEMORY CLI_INSTRUCTIONS_PER_PASSWORD ONE_CALL
 # The arguments are the bounds; scripts/check-reliability keeps them (stage figures).
 # BUILD_DIR=build-bench by default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C.UTF-8
-if (($# != 3)); then
-    echo "usage: $0 START_INSTRUCTIONS START_MEMORY CLI_INSTRUCTIONS_PER_PASSWORD" >&2
+if (($# != 4)); then
+    echo "usage: $0 START_INSTRUCTIONS START_MEMORY CLI_INSTRUCTIONS_PER_PASSWORD ONE_CALL" >&2
     exit 2
 fi
-bound_instructions=$1 bound_memory=$2 bound_cli=$3
+bound_instructions=$1 bound_memory=$2 bound_cli=$3 bound_call=$4
 
 counts=$(bench/startup-instructions.sh)
 echo "$counts"
@@ -45,6 +48,16 @@ few=1000 many=201000
 cli_few=$(cli_count $few)
 cli_many=$(cli_count $many)
 
+# One call as a script makes it, with no stored settings: eight letters, as pwgen 8 1 makes.
+call_count() {
+    env XDG_CONFIG_HOME="$work/one-call" valgrind --tool=callgrind --callgrind-out-file="$work/call.out" \
+        "$@" >/dev/null 2>"$work/call.log"
+    awk '/^summary:/ { print $2 }' "$work/call.out"
+}
+call_cli=$(call_count "$build/bin/passwortgenerator-cli")
+call_pwgen=$(call_count pwgen 8 1)
+call_floor=$(call_count "$build/bin/one_password_floor")
+
 failed=0
 check() { # label, figure, floor (or -), ratio or figure to bound, bound
     local verdict
@@ -61,4 +74,8 @@ check "start: peak resident memory when mapped, KiB" "${kib[passwortgenerator]}"
     "$(ratio "${kib[passwortgenerator]}" "${kib[text_window]}")" "$bound_memory"
 per_password=$(awk -v a="$cli_few" -v b="$cli_many" -v n=$((many - few)) 'BEGIN { printf "%.1f", (b - a) / n }')
 check "command line: instructions per password" "$per_password" "-" "$per_password" "$bound_cli"
+printf '%-44s %14s %14s %9s\n' "" "program" "pwgen 8 1" "ratio"
+check "one call: instructions" "$call_cli" "$call_pwgen" "$(ratio "$call_cli" "$call_pwgen")" "$bound_call"
+printf '%-44s %14s %14s %9s\n' "  the C++ floor, one_password_floor" "$call_floor" "$call_pwgen" \
+    "$(ratio "$call_floor" "$call_pwgen")"
 exit "$failed"

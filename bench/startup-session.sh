@@ -5,7 +5,7 @@
 build=${BUILD_DIR:-build-bench}
 
 scripts/deps bench >/dev/null
-targets=(passwortgenerator passwortgenerator-cli text_window faces_window empty_window map-timer)
+targets=(passwortgenerator passwortgenerator-cli one_password_floor text_window faces_window empty_window map-timer)
 for target in "${targets[@]}"; do
     if [[ ! -x $build/bin/$target ]]; then
         cmake --preset bench -B "$build" >/dev/null
