@@ -34,9 +34,9 @@ std::optional<std::int64_t> readInteger(std::string_view text)
     if (first == std::string_view::npos)
         return std::nullopt;
     text = text.substr(first, text.find_last_not_of(blanks) + 1 - first);
-    if (text.front() == '+') {
+    if (text.starts_with('+')) {
         text.remove_prefix(1);
-        if (text.empty() || text.front() == '-')
+        if (text.starts_with('-'))
             return std::nullopt;
     }
     std::int64_t value = 0;
@@ -141,6 +141,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string> &arguments,
     // getopt_long moves the options ahead of the other arguments: it gets copies.
     std::vector<std::string> words = arguments;
     std::vector<char *> argv;
+    argv.reserve(words.size() + 1);
     for (std::string &word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);

@@ -53,6 +53,7 @@ public:
     Conversion(const Conversion &) = delete;
     Conversion &operator=(const Conversion &) = delete;
 
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's own value for a failure
     bool valid() const { return m_descriptor != reinterpret_cast<iconv_t>(-1); }
 
     // Converts text up to the first character it cannot; returns how many bytes it took.

@@ -50,10 +50,12 @@ inline pid_t startProcess(const std::vector<std::string> &arguments, const std::
             posix_spawn_file_actions_adddup2(&actions, streams[fd], fd);
     }
     std::vector<char *> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string &argument : arguments)
         argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
     std::vector<char *> envp;
+    envp.reserve(environment.size() + 1);
     for (const std::string &entry : environment)
         envp.push_back(const_cast<char *>(entry.c_str()));
     envp.push_back(nullptr);

@@ -47,7 +47,7 @@ protected:
                                          "LC_CTYPE",
                                          "LANG",
                                          "LANGUAGE",
-                                         "LOCPATH=" PWGEN_TEST_LOCALES,
+                                         std::string("LOCPATH=") + PWGEN_TEST_LOCALES,
                                          "XDG_CONFIG_HOME=" + m_config.path.string()};
         changes.insert(changes.end(), GetParam().environment.begin(), GetParam().environment.end());
         std::vector<std::string> command{CLI_PROGRAM};
