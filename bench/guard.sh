@@ -55,7 +55,8 @@ call_count() {
     awk '/^summary:/ { print $2 }' "$work/call.out"
 }
 call_cli=$(call_count "$build/bin/passwortgenerator-cli")
-call_pwgen=$(call_count pwgen 8 1)
+# pwgen's own count follows its draws (148 to 170 k): the median of three.
+call_pwgen=$(for _ in 1 2 3; do call_count pwgen 8 1; done | median)
 call_floor=$(call_count "$build/bin/one_password_floor")
 
 failed=0
