@@ -81,6 +81,11 @@ std::string unknownShortOption(char byte, char *const argv[], int last)
     return std::string("-") + byte;
 }
 
+std::string unexpectedValue(const ProgramOption &option)
+{
+    return "Unerwarteter Wert nach " + quoted(std::string("--") + option.names->longName) + ".";
+}
+
 // The values given on the command line, the last one of each setting.
 struct Given
 {
@@ -157,7 +162,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string> &arguments,
             const ProgramOption &o = *byShortName(optopt);
             // MinGW-w64's getopt_long answers so for a value given to a switch, glibc's as below.
             if (!o.takesValue())
-                return failure("Unerwarteter Wert nach " + quoted(std::string("--") + o.names->longName) + ".");
+                return failure(unexpectedValue(o));
             const bool asLong = std::string_view(argv[optind - 1]).starts_with("--");
             return failure(
                 "Fehlender Wert nach "
@@ -173,7 +178,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string> &arguments,
 #endif
             // A long option given a value it does not take is answered with the option's own name.
             if (const ProgramOption *o = optopt ? byShortName(optopt) : nullptr)
-                return failure("Unerwarteter Wert nach " + quoted(std::string("--") + o->names->longName) + ".");
+                return failure(unexpectedValue(*o));
             if (optopt)
                 return failure("Unbekannte Option "
                                + quoted(unknownShortOption(char(optopt), argv.data(), std::min(optind, argc - 1)))
