@@ -1,5 +1,13 @@
 #include "secrets/ClipboardHistory.h"
 
-// The X11 and Wayland clipboards have no such marks; password managers'
-// own hint is set with the text.
-void keepOutOfClipboardHistory(QMimeData *) {}
+#include <QByteArray>
+#include <QMimeData>
+#include <QString>
+
+// X11 and Wayland have no mark of their own; each clipboard manager reads its own.
+// CopyQ (6.4) stores no copy that carries its hidden mark, set to "1".
+// Klipper reads password managers' hint, which is set with the text.
+void keepOutOfClipboardHistory(QMimeData *data)
+{
+    data->setData(QStringLiteral("application/x-copyq-hidden"), QByteArrayLiteral("1"));
+}

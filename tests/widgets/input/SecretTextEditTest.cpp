@@ -73,6 +73,10 @@ private slots:
             formats << QLatin1String(mark);
             QCOMPARE(data->data(formats.last()), QByteArray(4, '\0'));
         }
+#else
+        // and the mark of CopyQ's own, which it honours
+        formats << QStringLiteral("application/x-copyq-hidden");
+        QCOMPARE(data->data(formats.last()), QByteArray("1"));
 #endif
         QCOMPARE(data->formats(), formats);
         QCOMPARE(list.toPlainText(), leftInTheList);
