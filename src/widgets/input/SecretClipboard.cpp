@@ -1,6 +1,7 @@
 #include "widgets/input/SecretClipboard.h"
 
 #include "secrets/SecretMimeData.h"
+#include "widgets/input/ClipboardRules.h"
 #include "widgets/window/ErrorReport.h"
 
 #include <QClipboard>
@@ -10,22 +11,7 @@
 #include <QMimeData>
 #include <QWindow>
 
-namespace {
-
-bool onWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-bool clipboardIsEmpty()
-{
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    return !data || data->formats().isEmpty();
-}
-
-} // namespace
-
-SecretClipboard::SecretClipboard(QObject *parent) : QObject(parent)
+SecretClipboard::SecretClipboard(QObject *parent) : QObject(parent), m_rules(ClipboardRules::forThisPlatform())
 {
     m_focusSeen = QGuiApplication::focusWindow() != nullptr;
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &SecretClipboard::focusChanged);
@@ -34,6 +20,8 @@ SecretClipboard::SecretClipboard(QObject *parent) : QObject(parent)
             clipboardChanged();
     });
 }
+
+SecretClipboard::~SecretClipboard() = default;
 
 SecretClipboard &SecretClipboard::instance()
 {
@@ -51,9 +39,9 @@ void SecretClipboard::put(const QString &text)
 void SecretClipboard::copy(const QString &text)
 {
     const bool early = !m_focusSeen && !QGuiApplication::focusWindow();
-    // A compositor refuses it now; kept from the clipboard, the refused copy
-    // would hide from the program what stands there.
-    if (early && onWayland()) {
+    // The window system refuses it now; kept from the clipboard, the refused
+    // copy would hide from the program what stands there.
+    if (early && !m_rules->takesCopyBeforeFocus()) {
         wait(text);
         return;
     }
@@ -88,19 +76,13 @@ void SecretClipboard::focusChanged(QWindow *window)
 
 void SecretClipboard::clipboardChanged()
 {
-    if (m_puttingOwnCopy)
+    // Only a copy that waits asks what a change is: the window system tells of
+    // the clipboard first at the first focus, and no copy waits after that.
+    if (m_puttingOwnCopy || !m_pending)
         return;
-    // A Wayland client hears of the clipboard first when it first gets the focus,
-    // what stands there, and then of every change. That first word is no one's
-    // new copy. Counted here, not by Qt's report of the focus: a change that
-    // came with the focus can reach the program before that report.
-    const bool firstWord = !m_clipboardHeard;
-    m_clipboardHeard = true;
-    if (!m_pending)
-        return;
-    // A compositor tells a client what stands on the clipboard whenever it gives
-    // it the focus, so an empty clipboard is no one's copy either.
-    if (onWayland() && (firstWord || clipboardIsEmpty()))
+    const QMimeData nothing;
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!m_rules->isNewCopy(data ? *data : nothing))
         return;
     // Another program's copy: it stays.
     drop();

@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class ClipboardRules;
 class QLineEdit;
 class QMimeData;
 class QWindow;
@@ -21,13 +24,14 @@ class QWindow;
 // has been handled; not at all when that press made a copy of its own (two
 // selections with one serial: a compositor keeps neither), nor once another
 // program has put something on the clipboard (on Wayland: since the first
-// focus, as a client without it hears of no change).
+// focus, as a client without it hears of no change; ClipboardRules tells).
 class SecretClipboard : public QObject
 {
     Q_OBJECT
 
 public:
     explicit SecretClipboard(QObject *parent = nullptr);
+    ~SecretClipboard() override;
 
     void copy(const QString &text);
 
@@ -50,8 +54,8 @@ private:
 
     QString m_pendingText; // the copy that may not have taken
     bool m_pending = false;
+    std::unique_ptr<ClipboardRules> m_rules; // the window system's
     bool m_focusSeen = false; // a window of the program has had the focus
-    bool m_clipboardHeard = false; // the window system has told of the clipboard
     bool m_puttingOwnCopy = false; // inside a copy of our own
     bool m_queued = false; // the copy is to be made again once the press is handled
 };
