@@ -580,6 +580,9 @@ class ResultFieldCopies(WindowTestCase):
             ("context menu: Kopieren", ["Menu", "k"], True),
             ("Ctrl+X", ["ctrl+x"], False),
             ("context menu: Ausschneiden", ["Menu", "a"], False),
+            # X11's own keys: delete to the end of the line (here from its start), the whole line
+            ("Ctrl+K", ["Home", "ctrl+k"], False),
+            ("Ctrl+U", ["ctrl+u"], False),
         ]
         with Session() as s:
             # Length 20: two passwords in a row are the same once in 10^20, so a new

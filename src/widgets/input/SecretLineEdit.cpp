@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 
 #include <limits>
 #include <memory>
@@ -18,8 +19,9 @@
 SecretLineEdit::SecretLineEdit(QWidget *parent) : QLineEdit(parent)
 {
     setMaxLength(std::numeric_limits<int>::max()); // QLineEdit cuts at 32,767 otherwise
-    // QLineEdit puts a selection on PRIMARY as plain text, from code that no
-    // subclass reaches; it is marked as soon as it stands there.
+    // QLineEdit would put every selection on PRIMARY as plain text, from code
+    // no subclass reaches: the keys and the click that select are this class's,
+    // and a selection Qt puts there by any other way is marked once it stands there.
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
         if (mode == QClipboard::Selection)
             markSelection();
@@ -44,13 +46,67 @@ void SecretLineEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Copy)) {
         copySecret();
-        event->accept();
     } else if (event->matches(QKeySequence::Cut)) {
         cutSecret();
-        event->accept();
+    } else if (event->matches(QKeySequence::DeleteEndOfLine) || event->matches(QKeySequence::DeleteCompleteLine)) {
+        // Ctrl+K and Ctrl+U of X11's keys: QLineEdit copies what they delete
+        if (isReadOnly())
+            return;
+        const int from = event->matches(QKeySequence::DeleteEndOfLine) ? cursorPosition() : 0;
+        setSelection(from, int(text().size()) - from);
+        cutSecret();
+    } else if (select(event)) {
+        offerSelection();
     } else {
         QLineEdit::keyPressEvent(event);
+        return;
     }
+    event->accept();
+}
+
+bool SecretLineEdit::select(const QKeyEvent *event)
+{
+    // As QLineEdit moves with these keys, in the field's direction unless the
+    // cursor moves visually.
+    const bool ahead = cursorMoveStyle() == Qt::VisualMoveStyle || layoutDirection() == Qt::LeftToRight;
+    const bool leftToRight = layoutDirection() == Qt::LeftToRight;
+    if (event->matches(QKeySequence::SelectAll))
+        selectAll();
+    else if (event->matches(QKeySequence::SelectNextChar))
+        cursorForward(true, ahead ? 1 : -1);
+    else if (event->matches(QKeySequence::SelectPreviousChar))
+        cursorForward(true, ahead ? -1 : 1);
+    else if (event->matches(QKeySequence::SelectNextWord))
+        leftToRight ? cursorWordForward(true) : cursorWordBackward(true);
+    else if (event->matches(QKeySequence::SelectPreviousWord))
+        leftToRight ? cursorWordBackward(true) : cursorWordForward(true);
+    else if (event->matches(QKeySequence::SelectStartOfLine) || event->matches(QKeySequence::SelectStartOfBlock))
+        home(true);
+    else if (event->matches(QKeySequence::SelectEndOfLine) || event->matches(QKeySequence::SelectEndOfBlock))
+        end(true);
+    else
+        return false;
+    return true;
+}
+
+void SecretLineEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    // QLineEdit's release would put what the mouse selected on PRIMARY as plain
+    // text; that release does nothing else here (no drag, and no input panel
+    // for a click that selected).
+    if (event->button() == Qt::LeftButton && hasSelectedText() && !dragEnabled()) {
+        offerSelection();
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void SecretLineEdit::offerSelection()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (hasSelectedText() && clipboard->supportsSelection())
+        clipboard->setMimeData(secretMimeData(selectedText()), QClipboard::Selection);
 }
 
 void SecretLineEdit::contextMenuEvent(QContextMenuEvent *event)
