@@ -368,6 +368,27 @@ def wait_presses_handled(session, presses, since):
                lambda: answered_after_presses(session.program_log()[since:], presses))
 
 
+def offered_selections(log, source="zwp_primary_selection_source_v1", device="zwp_primary_selection_device_v1"):
+    """The formats of every selection a Wayland client set, in its order, from its traffic: for each
+    set_selection request, those its source offered before it (default: the primary selection)."""
+    offers, selections = {}, []
+    for line in log.splitlines():
+        if created := re.search(rf"-> \S+\.create_source\(new id {source}@(\d+)\)", line):
+            offers[created[1]] = []
+        elif offered := re.search(rf'-> {source}@(\d+)\.offer\("([^"]*)"\)', line):
+            offers.setdefault(offered[1], []).append(offered[2])
+        elif chosen := re.search(rf"-> {device}@\d+\.set_selection\({source}@(\d+),", line):
+            selections.append(offers.get(chosen[1], []))
+    return selections
+
+
+def focus_changes(log):
+    """How often a Wayland client's traffic shows that it got and lost the keyboard focus, and
+    whether it has it now: (entries, leaves, focused)."""
+    events = re.findall(r"wl_keyboard@\d+\.(enter|leave)\(", log)
+    return events.count("enter"), events.count("leave"), bool(events) and events[-1] == "enter"
+
+
 # --- the store ------------------------------------------------------------
 
 def store_file(config_home):

@@ -24,8 +24,9 @@ import subprocess
 import unittest
 from pathlib import Path
 
-from e2e_support import (DEFAULTS, MAIN_TITLE, WAIT, ProcessSession, WaylandKeyboard, dwords, main, options,
-                         password_pattern, read_store, record_stacks, store_file, wait_presses_handled, wait_until)
+from e2e_support import (DEFAULTS, MAIN_TITLE, WAIT, ProcessSession, WaylandKeyboard, dwords, end, focus_changes, main,
+                         offered_selections, options, password_pattern, read_store, record_stacks, store_file,
+                         wait_presses_handled, wait_until)
 
 APP_ID = "de.korvel.passwortgenerator"
 SECRET_HINT = "x-kde-passwordManagerHint"
@@ -231,6 +232,33 @@ class WaylandClipboard(WaylandTestCase):
             self.close(s, program)
 
 
+    def test_start_up_copy_survives_a_second_focus(self):
+        # The clipboard holds another client's copy before the start; another window takes
+        # the focus and gives it back before the first key: sway tells the program what
+        # stands on the clipboard at each focus, the same copy again.
+        with WaylandSession() as s:
+            s._start(["wl-copy", "--foreground", "von vorher"], "wl-copy")
+            s.wait_clipboard("another client's copy on the clipboard", lambda t: t == "von vorher")
+            program = s.start_program()
+            refocus(s, lambda: s.program_log())
+            s.key("Shift_L")
+            password = s.wait_clipboard("the start-up password", lambda t: t != "von vorher")
+            self.assertRegex(password, "^" + password_pattern(8).pattern + "$")
+            self.close(s, program)
+
+
+def refocus(s, program_log):
+    """Another client's window takes the keyboard focus from the program's and gives it back, as a
+    window that opens and closes does; waits until the program has heard of both."""
+    entries, leaves, _ = focus_changes(program_log())
+    other = s._start(["weston-simple-shm"], "other-window")
+    wait_until("the other window to take the focus", lambda: focus_changes(program_log())[1] > leaves)
+    end(other)
+    s.processes.remove(other)
+    wait_until("the focus back in the program's window", lambda: focus_changes(program_log()),
+               lambda f: f[2] and f[0] > entries)
+
+
 class WaylandResultFieldCopies(WaylandTestCase):
     """The keyboard's copies out of the result field carry the secret mark, the
     primary selection as well."""
@@ -244,6 +272,15 @@ class WaylandResultFieldCopies(WaylandTestCase):
             wait_until("the password on the primary selection", lambda: s.clipboard_text(primary=True),
                        lambda t: t == password)
             self.assertEqual(s.clipboard_text(SECRET_HINT, primary=True), "secret")
+            s.key("End", "shift+Left", "shift+Left")  # a selection by other keys
+            wait_until("the last two letters on the primary selection", lambda: s.clipboard_text(primary=True),
+                       lambda t: t == password[-2:])
+            # every primary selection the program set, from the first offer on: marked
+            selections = offered_selections(s.program_log())
+            self.assertGreaterEqual(len(selections), 3, selections)
+            for formats in selections:
+                self.assertIn(SECRET_HINT, formats, f"the primary selections offered: {selections}")
+            s.key("ctrl+a")
             for keys in (["ctrl+c"], ["ctrl+Insert"], ["ctrl+x"]):
                 with self.subTest(keys=keys):
                     s._start(["wl-copy", "--foreground", "vom Test gesetzt"], "wl-copy")
