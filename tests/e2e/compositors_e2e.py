@@ -17,15 +17,16 @@ import shutil
 import subprocess
 import unittest
 
-from e2e_support import (DEFAULTS, WAIT, Pixels, ProcessSession, XKeyboard, dwords, main, options, password_pattern,
-                         read_store, record_stacks, start_session_bus, start_xvfb, store_file, wait_presses_handled,
-                         wait_until)
+from e2e_support import (DEFAULTS, WAIT, Pixels, ProcessSession, XKeyboard, dwords, main, offered_selections, options,
+                         password_pattern, read_store, record_stacks, refocus, start_session_bus, start_xvfb, store_file,
+                         wait_presses_handled, wait_until)
 
 SCREEN = (1024, 768)  # the compositor's own screen: its window on the X server
 # Below that window, a strip of the X server's screen where the pointer is outside
 # the compositor: weston moves its pointer by the X pointer's motions and learns where
 # the X pointer is only when it enters weston's window (see NestedSession.click).
 X_SCREEN = (SCREEN[0], SCREEN[1] + 32)
+SECRET_HINT = "x-kde-passwordManagerHint"
 
 
 def selection_answered(log):
@@ -136,6 +137,20 @@ class NestedSession(XKeyboard, ProcessSession):
         copied = self.clipboard()
         if copied != text:
             raise AssertionError(f"the compositor took wl-copy's request but the clipboard holds {copied!r}")
+
+    def copy_before_the_program(self, text):
+        """Another client's copy before the program runs: a wl-copy of the session's, which serves the
+        text until the session ends, once the compositor has answered its request."""
+        copier = self.spawn_logged(["wl-copy", "--foreground", text], "wl-copy", env={**self.env, "WAYLAND_DEBUG": "1"})
+        wait_until("the compositor's answer to wl-copy's selection",
+                   lambda: selection_answered((self.dir / "wl-copy.log").read_text(errors="replace")))
+        return copier
+
+    def primary_types(self):
+        since = len(self.program_log())
+        result = self.run("wl-paste", "--primary", "--list-types", check=False)
+        self.wait_focus_back(since, "wl-paste")
+        return result.stdout.split() if result.returncode == 0 else []
 
     def start_program(self):
         program = self.spawn_logged([options.program], "program",
@@ -267,6 +282,30 @@ class CompositorTests:
             password = s.wait_clipboard("Enter's password", lambda t: t != "")
             self.assertRegex(password, "^" + password_pattern(8).pattern + "$")
             self.assertEqual(max(s.selections_per_serial().values()), 1, "one selection per input event")
+            self.close(s, program)
+
+    def test_start_up_copy_survives_a_second_focus(self):
+        # Another client's copy stands on the clipboard at the start, and another window takes
+        # the focus and gives it back before the first key: the compositor tells the program
+        # what stands on the clipboard at each focus, the same copy again.
+        with type(self).session() as s:
+            s.copy_before_the_program("von vorher")
+            program = s.start_program()
+            refocus(s, lambda argv, name: s.spawn_logged(argv, name, env=s.env), s.program_log)
+            s.type_keys("shift")
+            password = s.wait_clipboard("the start-up password", lambda t: t != "von vorher")
+            self.assertRegex(password, "^" + password_pattern(8).pattern + "$")
+            self.close(s, program)
+
+    def test_result_field_selection_marked_from_its_first_offer(self):
+        with type(self).session() as s:
+            program = s.start_program()
+            s.type_keys(*["Tab"] * 7, "ctrl+a", "End", "shift+Left", "shift+Left")
+            wait_until("three primary selections set", lambda: offered_selections(s.program_log()),
+                       lambda selections: len(selections) >= 3)
+            for formats in offered_selections(s.program_log()):
+                self.assertIn(SECRET_HINT, formats, "each primary selection the program set, as it offered it")
+            self.assertIn(SECRET_HINT, s.primary_types(), "the primary selection the compositor holds")
             self.close(s, program)
 
     def test_another_clients_copy_survives_a_key(self):

@@ -389,6 +389,19 @@ def focus_changes(log):
     return events.count("enter"), events.count("leave"), bool(events) and events[-1] == "enter"
 
 
+def refocus(session, start, program_log):
+    """Another client's window takes the keyboard focus from the program's and gives it back, as a
+    window that opens and closes does; waits until the program (program_log() its Wayland traffic)
+    has heard of both. start(argv, log_name) starts a client of the session's compositor."""
+    entries, leaves, _ = focus_changes(program_log())
+    other = start(["weston-simple-shm"], "other-window")
+    wait_until("the other window to take the focus", lambda: focus_changes(program_log())[1] > leaves)
+    end(other)
+    session.processes.remove(other)
+    wait_until("the focus back in the program's window", lambda: focus_changes(program_log()),
+               lambda f: f[2] and f[0] > entries)
+
+
 # --- the store ------------------------------------------------------------
 
 def store_file(config_home):

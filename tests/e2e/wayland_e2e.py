@@ -24,9 +24,9 @@ import subprocess
 import unittest
 from pathlib import Path
 
-from e2e_support import (DEFAULTS, MAIN_TITLE, WAIT, ProcessSession, WaylandKeyboard, dwords, end, focus_changes, main,
-                         offered_selections, options, password_pattern, read_store, record_stacks, store_file,
-                         wait_presses_handled, wait_until)
+from e2e_support import (DEFAULTS, MAIN_TITLE, WAIT, ProcessSession, WaylandKeyboard, dwords, main,
+                         offered_selections, options, password_pattern, read_store, record_stacks, refocus,
+                         store_file, wait_presses_handled, wait_until)
 
 APP_ID = "de.korvel.passwortgenerator"
 SECRET_HINT = "x-kde-passwordManagerHint"
@@ -240,23 +240,11 @@ class WaylandClipboard(WaylandTestCase):
             s._start(["wl-copy", "--foreground", "von vorher"], "wl-copy")
             s.wait_clipboard("another client's copy on the clipboard", lambda t: t == "von vorher")
             program = s.start_program()
-            refocus(s, lambda: s.program_log())
+            refocus(s, s._start, s.program_log)
             s.key("Shift_L")
             password = s.wait_clipboard("the start-up password", lambda t: t != "von vorher")
             self.assertRegex(password, "^" + password_pattern(8).pattern + "$")
             self.close(s, program)
-
-
-def refocus(s, program_log):
-    """Another client's window takes the keyboard focus from the program's and gives it back, as a
-    window that opens and closes does; waits until the program has heard of both."""
-    entries, leaves, _ = focus_changes(program_log())
-    other = s._start(["weston-simple-shm"], "other-window")
-    wait_until("the other window to take the focus", lambda: focus_changes(program_log())[1] > leaves)
-    end(other)
-    s.processes.remove(other)
-    wait_until("the focus back in the program's window", lambda: focus_changes(program_log()),
-               lambda f: f[2] and f[0] > entries)
 
 
 class WaylandResultFieldCopies(WaylandTestCase):
