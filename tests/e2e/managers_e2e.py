@@ -586,11 +586,43 @@ class Pastes(unittest.TestCase):
             self.assertEqual(s.close_politely(window, program), 0)
 
 
+class SelectionOffers(unittest.TestCase):
+    """The result field offers each selection once, marked: by keys and by the mouse. (Qt's own
+    offer as plain text, marked by a second one, is what a Wayland compositor may keep.)"""
+
+    def test_each_selection_is_offered_once_and_marked(self):
+        cases = [
+            # name, what selects the password in the result field
+            ("Shift+Home", lambda s: s.key("End", "shift+Home")),
+            ("Shift+End", lambda s: s.key("Home", "shift+End")),
+            # the field's middle in the client area, double-clicked: the password is one word
+            ("a double click", lambda s: s.run("xdotool", "mousemove", "--window", str(s.window), "98", "156",
+                                               "click", "--repeat", "2", "1")),
+        ]
+        with ManagerSession(None) as s:
+            s.write_store(dwords({**DEFAULTS, "Laenge": 20}))
+            program = s.start_program()
+            s.window = s.wait_window(MAIN_TITLE, program)
+            password = s.wait_selection("the start-up password", lambda t: t != "")
+            s.key(*["Tab"] * 7)
+            for name, select in cases:
+                with self.subTest(name):
+                    s.own_selection(token())  # another program's, so that the field's is a change
+                    since = len(s.trace_log())
+                    select(s)
+                    s.wait_selection("the password selected", lambda t: t == password, selection="primary")
+                    self.assertEqual(s.selection("primary", target=KDE_HINT), "secret")
+                    offers = re.findall(r'SetSelectionOwner owner=\S+ selection=0x[0-9a-f]+\("PRIMARY"\)',
+                                        s.trace_log()[since:])
+                    self.assertEqual(len(offers), 1, "the selection offered once")
+            self.assertEqual(s.close_politely(s.window, program), 0)
+
+
 # one group each, named as the manager
 GROUPS = [type(group, (ManagerTestCase,), {"manager": manager()}) for group, manager in (
     ("Klipper", Klipper), ("CopyQ", CopyQ), ("GPaste", GPaste), ("Parcellite", Parcellite), ("Diodon", Diodon),
     ("XfceClipman", XfceClipman), ("Qlipper", Qlipper))]
-GROUPS += [type("Clipman", (WaylandManagerTestCase,), {"manager": Clipman()}), Pastes]
+GROUPS += [type("Clipman", (WaylandManagerTestCase,), {"manager": Clipman()}), Pastes, SelectionOffers]
 
 if __name__ == "__main__":
     main(__doc__, GROUPS, lambda parser: parser.add_argument(
