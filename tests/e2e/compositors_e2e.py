@@ -300,6 +300,8 @@ class CompositorTests:
     def test_result_field_selection_marked_from_its_first_offer(self):
         with type(self).session() as s:
             program = s.start_program()
+            if not re.search(r'global\(\d+, "zwp_primary_selection_device_manager_v1"', s.program_log()):
+                self.skipTest(f"{s.name} offers no primary selection")
             s.type_keys(*["Tab"] * 7, "ctrl+a", "End", "shift+Left", "shift+Left")
             wait_until("three primary selections set", lambda: offered_selections(s.program_log()),
                        lambda selections: len(selections) >= 3)
