@@ -57,6 +57,7 @@ class Manager:
     reason = None
     watches_selection = False
     reads_clipboard_at_start = True  # it records what stands there when it starts
+    serves_it_again = False  # whether it puts a copy it recorded back on the clipboard, unmarked
 
     def watching(self, session):
         """Whether a manager that does not read the clipboard at its start watches it now: None
@@ -161,6 +162,7 @@ class XfceClipman(Manager):
     name = "xfce4-clipman"
     reason = "xfce4-clipman 1.6.2 reads the text alone; it reads no mark"
     reads_clipboard_at_start = False
+    serves_it_again = True  # once the program that copied it has ended
 
     def watching(self, session):
         # Its application answers on D-Bus from its main loop, which runs once it has set up its watch.
@@ -388,7 +390,13 @@ class ManagerTestCase(unittest.TestCase):
                     except Exception as failure:
                         s.keep_logs(failure)
                         raise
+            last = s.selection()
             self.close(s, s.window, program)
+            if m.serves_it_again:
+                # what every other program then reads of the clipboard: the last copy, unmarked
+                wait_until(f"{m.name} to put the last copy back on the clipboard without the mark",
+                           lambda: (s.selection(), s.selection(target="TARGETS") or ""),
+                           lambda c: c[0] == last and KDE_HINT not in c[1].split())
 
     def go_to(self, s, place, where):
         """Moves the focus from place to where: the length field (None), the result field or the list."""
@@ -436,6 +444,7 @@ class Clipman(Manager):
     reason = ("wl-paste --watch (wl-clipboard 2.1.0) hands clipman 1.2.0 the text alone, without the "
               "offer's types")
     no_copy_button = "a headless sway has no pointer to click the copy button with"
+    serves_it_again = True  # it puts what it recorded back on the clipboard, as text alone
 
     def argv(self, session):
         # as clipman's manual sets it up: the clipboard's text, each change
@@ -511,6 +520,11 @@ class WaylandManagerTestCase(ManagerTestCase):
                         kept_out = self.kept_out_of(s, path.selection, text.split("\n")[0], None)
                         self.assertEqual(kept_out, path.selection == "PRIMARY",
                                          f"{m.name}: {path.name}: {'kept out' if kept_out else 'recorded'} ({m.reason})")
+                        if path is PATHS[0][1] and m.serves_it_again:
+                            # what every other program then reads of the clipboard: the password, unmarked
+                            wait_until(f"{m.name} to put the password back on the clipboard without the mark",
+                                       lambda: (s.selection(), s.clipboard_types()),
+                                       lambda c: c[0] == text and KDE_HINT not in c[1])
                     except Exception as failure:
                         s.keep_logs(failure)
                         raise
