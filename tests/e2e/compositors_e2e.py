@@ -18,8 +18,8 @@ import subprocess
 import unittest
 
 from e2e_support import (DEFAULTS, WAIT, Pixels, ProcessSession, XKeyboard, dwords, main, offered_selections, options,
-                         password_pattern, read_store, record_stacks, refocus, start_session_bus, start_xvfb, store_file,
-                         wait_presses_handled, wait_until)
+                         password_pattern, read_store, record_stacks, refocus, start_session_bus, start_xvfb,
+                         store_file, wait_presses_handled, wait_until)
 
 SCREEN = (1024, 768)  # the compositor's own screen: its window on the X server
 # Below that window, a strip of the X server's screen where the pointer is outside

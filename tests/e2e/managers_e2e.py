@@ -28,7 +28,8 @@ import time
 import unittest
 from pathlib import Path
 
-from e2e_support import DEFAULTS, WAIT, dwords, main, options, password_pattern, start_session_bus, store_file, wait_until, write_store
+from e2e_support import (DEFAULTS, WAIT, dwords, main, options, password_pattern, start_session_bus, store_file,
+                         wait_until, write_store)
 from wayland_e2e import WaylandSession
 from window_e2e import MAIN_TITLE, Session
 
@@ -277,7 +278,8 @@ class ManagerSession(Session):
     def asked_for(self, selection, target, since):
         """Whether something has asked the program for that target of the selection since the first
         `since` characters of its X traffic (xtrace names the target once it knows the atom)."""
-        pattern = rf'Event SelectionRequest\(30\).*selection=0x[0-9a-f]+\("{selection}"\) target=0x[0-9a-f]+\("{re.escape(target)}"\)'
+        pattern = (rf'Event SelectionRequest\(30\).*selection=0x[0-9a-f]+\("{selection}"\) '
+                   rf'target=0x[0-9a-f]+\("{re.escape(target)}"\)')
         return re.search(pattern, self.trace_log()[since:]) is not None
 
 
@@ -519,7 +521,8 @@ class WaylandManagerTestCase(ManagerTestCase):
                         text = path.run(s, 2 if where == LIST else 1)
                         kept_out = self.kept_out_of(s, path.selection, text.split("\n")[0], None)
                         self.assertEqual(kept_out, path.selection == "PRIMARY",
-                                         f"{m.name}: {path.name}: {'kept out' if kept_out else 'recorded'} ({m.reason})")
+                                         f"{m.name}: {path.name}: {'kept out' if kept_out else 'recorded'} "
+                                         f"({m.reason})")
                         if path is PATHS[0][1] and m.serves_it_again:
                             # what every other program then reads of the clipboard: the password, unmarked
                             wait_until(f"{m.name} to put the password back on the clipboard without the mark",
