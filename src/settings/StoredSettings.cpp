@@ -1,7 +1,6 @@
 #include "settings/StoredSettings.h"
 
 #include "settings/Settings.h"
-#include "store/MissingKeyReason.h"
 #include "store/Registry.h"
 #include "store/Utf8.h"
 
@@ -36,21 +35,21 @@ std::string defaultStorePath()
 bool load(const Apply &apply, const std::string &storePath)
 {
     Registry registry(storePath);
-    if (registry.openKey(keyPath, false) != Registry::OpenResult::Opened)
-        return false;
-    applyStored(registry, apply);
-    return true;
-}
-
-std::optional<MissingKeyReason> loadReadOnly(const Apply &apply, const std::string &storePath)
-{
-    Registry registry(storePath);
-    if (!registry.openKeyReadOnly(keyPath)) {
-        // The accessor does not say why; the store does.
-        return diagnoseMissingKey(storePath, keyPath);
+    switch (registry.openKey(keyPath, false)) {
+    case Registry::OpenResult::Opened:
+    case Registry::OpenResult::Damaged:
+    // A store that is there and could not be read: without an open key the
+    // first value's read fails, and the user is told, never shown the
+    // starting values as if there were no store.
+    case Registry::OpenResult::Failed:
+        applyStored(registry, apply);
+        return true;
+    case Registry::OpenResult::Absent:
+    case Registry::OpenResult::ReadOnly:
+    case Registry::OpenResult::Unavailable:
+        break;
     }
-    applyStored(registry, apply);
-    return std::nullopt;
+    return false;
 }
 
 void save(const PasswordSettings &settings, const std::string &storePath)
@@ -59,10 +58,11 @@ void save(const PasswordSettings &settings, const std::string &storePath)
     // One batch: the store file takes the six values in one replace, all or
     // none, and a replace that fails is the first value's failed write.
     registry.beginBatch();
-    // Only a store that cannot be created at all is passed over. A fault that
-    // may pass (a busy lock, a full disk) fails the first write: without an
-    // open key it raises that value's write error.
-    if (registry.openKey(keyPath, true) == Registry::OpenResult::Unavailable)
+    // Only a store that cannot be created or written at all is passed over. A
+    // fault that may pass (a busy lock, a full disk) fails the first write:
+    // without an open key it raises that value's write error.
+    const Registry::OpenResult opened = registry.openKey(keyPath, true);
+    if (opened == Registry::OpenResult::ReadOnly || opened == Registry::OpenResult::Unavailable)
         return;
     for (const Setting *setting : SettingsTable::all) {
         if (setting->isSwitch())
@@ -81,17 +81,26 @@ StartValues startValues(const std::string &storePath)
     const auto keepInRange = [&settings](const Setting &setting, int value) {
         setting.set(settings, setting.window.clamp(value));
     };
+    const std::string store = "Die gespeicherten Einstellungen in " + quotedPath(storePath);
     try {
-        switch (loadReadOnly(keepInRange, storePath).value_or(MissingKeyReason::Absent)) {
-        case MissingKeyReason::Damaged:
-            result.warning = "Die gespeicherten Einstellungen in " + quotedPath(storePath)
-                + " sind besch\u00e4digt; es gelten die Anfangswerte.";
+        // The window's open, which asks for reading and writing; nothing is written.
+        Registry registry(storePath);
+        switch (registry.openKey(keyPath, false)) {
+        case Registry::OpenResult::Opened:
+        case Registry::OpenResult::Failed:
+            applyStored(registry, keepInRange);
             break;
-        case MissingKeyReason::Unreadable:
-            result.warning = "Die gespeicherten Einstellungen in " + quotedPath(storePath)
-                + " sind nicht lesbar; es gelten die Anfangswerte.";
+        case Registry::OpenResult::Damaged:
+            result.warning = store + " sind besch\u00e4digt; es gelten die Anfangswerte.";
             break;
-        case MissingKeyReason::Absent:
+        case Registry::OpenResult::ReadOnly:
+            result.warning =
+                store + " sind schreibgesch\u00fctzt, das Fenster l\u00e4dt sie nicht; es gelten die Anfangswerte.";
+            break;
+        case Registry::OpenResult::Unavailable:
+            result.warning = store + " sind nicht lesbar; es gelten die Anfangswerte.";
+            break;
+        case Registry::OpenResult::Absent:
             break;
         }
     } catch (const std::runtime_error &error) {

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "settings/Settings.h"
-#include "store/MissingKeyReason.h"
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,14 +36,11 @@ constexpr std::int16_t storedPosition(std::int32_t stored)
 // whatever it sets off (the window's change events) runs in between.
 using Apply = std::function<void(const Setting &setting, int value)>;
 
-// The window's load: opens the key for reading and writing, and when that
-// fails (no key, or a store the user may not write) reads nothing and says
-// nothing. Returns whether the key was opened.
+// The window's load: opens the key for reading and writing, and when there is
+// no key, or one the user may not open so, reads nothing and says nothing.
+// A store that is there and cannot be read fails as the read of the first
+// value, as a damaged one does. Returns whether the key was read.
 bool load(const Apply &apply, const std::string &storePath = defaultStorePath());
-
-// As load, but opens the key for reading only and never creates or writes
-// anything. Returns why nothing was read, or nothing when the key was read.
-std::optional<MissingKeyReason> loadReadOnly(const Apply &apply, const std::string &storePath = defaultStorePath());
 
 // Writes every value, creating the key when it is missing; a store that
 // cannot be created at all is passed over quietly, while a fault that may pass
@@ -53,15 +48,17 @@ std::optional<MissingKeyReason> loadReadOnly(const Apply &apply, const std::stri
 void save(const PasswordSettings &settings, const std::string &storePath = defaultStorePath());
 
 // The settings the window shows when it first comes into view, worked out
-// without a window from the store at storePath (read only): the starting
-// values, each loaded position kept inside the window's range as a spin
-// button does, and the digits clamped under the length as the first showing
-// does. A damaged store or value gives a warning, and the values read before
-// the fault stay, as in the window.
+// without a window from the store at storePath, which it never writes: the
+// starting values and over them what the window's load would read, each
+// loaded position kept inside the window's range as a spin button does, and
+// the digits clamped under the length as the first showing does. A warning
+// tells when they are not the stored ones: a damaged store or value (the
+// values read before the fault stay, as in the window), a store that cannot
+// be read, and a read-only one, which the window does not load.
 struct StartValues
 {
     PasswordSettings settings;
-    std::string warning; // German, one line, UTF-8; empty when the store was fine or absent
+    std::string warning; // German, one line, UTF-8; empty when the store was read or is absent
 };
 StartValues startValues(const std::string &storePath);
 

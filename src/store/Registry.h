@@ -28,17 +28,27 @@ public:
 
     enum class OpenResult {
         Opened,
-        // The key is missing and not to be created, or it cannot be opened or
-        // created here at all: no place for the store, no permission, or
-        // something other than a store file at its place.
+        // A file at the store's place that is no store (binary junk, too
+        // large to be one): the key opens, and every read of it fails, so the
+        // user learns that the store was lost; the save sets the file aside.
+        // Only the file store has it.
+        Damaged,
+        // The key is missing and not to be created.
+        Absent,
+        // The user may read the key but not write it: not opened, since the
+        // open asks for both.
+        ReadOnly,
+        // The key cannot be opened or created here at all: no place for the
+        // store, no permission, or something other than a store file at its place.
         Unavailable,
-        // A fault that may pass: the lock stayed taken, or the file could not
+        // A fault that may pass: the lock stayed taken, or the store could not
         // be read or written (a full disk, an I/O error).
         Failed,
     };
 
     // Opens a key below HKEY_CURRENT_USER by its path ("\Software\Korvel\vostraline")
     // for full access. With canCreate, a missing key (and the file) is created.
+    // A key that is neither Opened nor Damaged is closed.
     OpenResult openKey(std::string_view path, bool canCreate);
     // Opens an existing key for reading only; never creates or writes anything.
     bool openKeyReadOnly(std::string_view path);

@@ -166,25 +166,43 @@ Registry::OpenResult Registry::openKey(std::string_view path, bool canCreate)
         if (error != 0)
             return RegistryStoreFile::isLasting(error) ? OpenResult::Unavailable : OpenResult::Failed;
     }
-    if (!d->file.isReadWrite())
+    switch (d->file.access(canCreate)) {
+    case RegistryStoreFile::Access::Granted:
+        break;
+    case RegistryStoreFile::Access::Absent:
+        return OpenResult::Absent;
+    case RegistryStoreFile::Access::ReadOnly:
+        return OpenResult::ReadOnly;
+    case RegistryStoreFile::Access::Denied:
         return OpenResult::Unavailable;
+    case RegistryStoreFile::Access::Failed:
+        return OpenResult::Failed;
+    }
     // A lock that stays taken (another instance saving, something else at the
     // lock's place) lets an existing key open, but every write of it fail.
     if (canCreate)
         d->lockFailed = !d->transaction.lock(RegistryStoreFile::LockTimeoutMs);
     const RegistryStoreFile::Contents &contents = d->current(name);
-    if (contents.state == RegistryStoreFile::State::Unreadable) {
+    switch (contents.state) {
+    case RegistryStoreFile::State::Unreadable:
         closeKey();
-        return RegistryStoreFile::isLasting(contents.error) ? OpenResult::Unavailable : OpenResult::Failed;
+        return contents.lasting ? OpenResult::Unavailable : OpenResult::Failed;
+    case RegistryStoreFile::State::Damaged:
+        // Opened for the load, whose reads then fail: the user learns that
+        // the store was lost. The save sets it aside, below.
+        if (!canCreate) {
+            d->openAs(name, true);
+            return OpenResult::Damaged;
+        }
+        break;
+    case RegistryStoreFile::State::Missing:
+    case RegistryStoreFile::State::Valid:
+        break;
     }
-    const bool exists = contents.state == RegistryStoreFile::State::Valid && contents.document.hasKey(name);
-    // A file that is no store opens for the load, whose reads then fail: the
-    // user learns that the store was lost. The save sets it aside.
-    const bool damaged = contents.state == RegistryStoreFile::State::Damaged;
-    if (!exists && !(damaged && !canCreate)) {
+    if (contents.state != RegistryStoreFile::State::Valid || !contents.document.hasKey(name)) {
         if (!canCreate) {
             closeKey();
-            return OpenResult::Unavailable;
+            return OpenResult::Absent;
         }
         // Past the checks above, a creation that fails meets a fault that may pass.
         if (!d->update([name](RegistryDocument &document) { document.addKey(name); })) {

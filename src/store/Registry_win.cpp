@@ -92,12 +92,19 @@ Registry::OpenResult Registry::openKey(std::string_view path, bool canCreate)
         : ::RegOpenKeyExW(HKEY_CURRENT_USER, full.c_str(), 0, KEY_READ | KEY_WRITE, &key);
     if (result != ERROR_SUCCESS) {
         closeKey();
+        if (result == ERROR_FILE_NOT_FOUND && !canCreate)
+            return OpenResult::Absent;
         // Only a key the user may not open or create is passed over; a key the
         // save could not make for another reason (the mutex kept it from
         // trying, a full registry hive) is a fault that may pass.
-        if (result == ERROR_ACCESS_DENIED || result == ERROR_CHILD_MUST_BE_VOLATILE || !canCreate)
-            return OpenResult::Unavailable;
-        return OpenResult::Failed;
+        if (result == ERROR_ACCESS_DENIED) {
+            HKEY readable = nullptr;
+            if (::RegOpenKeyExW(HKEY_CURRENT_USER, full.c_str(), 0, KEY_READ, &readable) != ERROR_SUCCESS)
+                return OpenResult::Unavailable;
+            ::RegCloseKey(readable);
+            return OpenResult::ReadOnly;
+        }
+        return result == ERROR_CHILD_MUST_BE_VOLATILE ? OpenResult::Unavailable : OpenResult::Failed;
     }
     d->key = key;
     d->name = name;

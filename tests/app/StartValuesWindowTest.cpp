@@ -1,3 +1,4 @@
+#include "OrdinaryUser.h"
 #include "app/WindowTestSupport.h"
 #include "settings/StoredSettings.h"
 
@@ -88,7 +89,43 @@ private slots:
         QCOMPARE(withoutWindow, window);
         QCOMPARE(window, shown);
     }
+
+    // A store the user may read but not write: the window's load asks for both
+    // and passes over it without a word, so the command line starts from the
+    // starting values too, and says why they are not the stored ones.
+    void readOnlyStoreIsLoadedByNeither()
+    {
+        if (::geteuid() == 0) {
+            // Root writes every file whatever its permissions: the case runs as nobody.
+            std::string output;
+            QVERIFY2(OrdinaryUser::runThisProgram({QTest::currentTestFunction()}, &output), output.c_str());
+            return;
+        }
+        TestUser user;
+        QVERIFY(QDir().mkpath(QFileInfo(user.storePath()).path()));
+        QFile out(user.storePath());
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(header + values({12, 3, 250, 1, 0, 1}));
+        out.close();
+        QVERIFY(out.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+        OpenWindow w;
+        QVERIFY(w.show());
+        QCOMPARE(user.errors, QStringList());
+        const QList<int> window{w.get<SpinButton>("laenge")->position(), w.get<SpinButton>("zahlen")->position(),
+                                w.get<SpinButton>("Anzahl")->position(), w.checkBox("Sonder")->isChecked(),
+                                w.checkBox("Gross")->isChecked(),        w.checkBox("nr")->isChecked()};
+        QCOMPARE(window, (QList<int>{8, 0, 1, 0, 0, 0}));
+
+        const StoredSettings::StartValues start =
+            StoredSettings::startValues(QFile::encodeName(user.storePath()).toStdString());
+        QCOMPARE(start.settings, PasswordSettings{});
+        const QString warning = QString::fromStdString(start.warning);
+        QVERIFY2(warning.contains(QStringLiteral("schreibgesch\u00fctzt, das Fenster l\u00e4dt sie nicht")),
+                 qPrintable(warning));
+    }
 };
 
-QTEST_MAIN(StartValuesWindowTest)
+// QTEST_MAIN, but a run for one case as nobody gives up root before anything else.
+QTEST_MAIN_WRAPPER(StartValuesWindowTest, if (!OrdinaryUser::becomeIfAsked()) return 3; QTEST_MAIN_SETUP())
 #include "StartValuesWindowTest.moc"

@@ -134,20 +134,28 @@ TEST_F(StoredSettingsTest, NoKeyLoadsNothingAndCreatesNothing)
 {
     RecordingTarget target;
     EXPECT_FALSE(StoredSettings::load(target.apply(), path()));
-    EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), MissingKeyReason::Absent);
+    EXPECT_EQ(StoredSettings::startValues(path()).warning, "");
     EXPECT_TRUE(target.applied.empty());
     EXPECT_FALSE(std::filesystem::exists(path()));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(path()).parent_path()));
 }
 
-TEST_F(StoredSettingsTest, ReadOnlyLoadTellsWhyItReadNothing)
+// A file there that is no store is told of, as the failed read of the first
+// value; something that is no file at all is passed over, as a key that
+// cannot be opened.
+TEST_F(StoredSettingsTest, LoadTellsOfAFileThatIsNoStoreAndPassesOverAFolder)
 {
     RecordingTarget target;
     ASSERT_TRUE(writeBytes(path(), "Laenge=12\n")); // not a registry export
-    EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), MissingKeyReason::Damaged);
+    try {
+        StoredSettings::load(target.apply(), path());
+        ADD_FAILURE() << "a file that is no store loaded without a word";
+    } catch (const std::runtime_error &error) {
+        EXPECT_STREQ(error.what(), "Fehler beim Holen der Daten f\xc3\xbcr 'Laenge'");
+    }
     ASSERT_TRUE(std::filesystem::remove(path()));
     ASSERT_TRUE(std::filesystem::create_directory(path())); // a folder in the file's place
-    EXPECT_EQ(StoredSettings::loadReadOnly(target.apply(), path()), MissingKeyReason::Unreadable);
+    EXPECT_FALSE(StoredSettings::load(target.apply(), path()));
     EXPECT_TRUE(target.applied.empty());
 }
 
@@ -168,7 +176,7 @@ TEST_F(StoredSettingsTest, WhatASaveWroteLoadsAsItWas)
     StoredSettings::save(saved, path());
     PasswordSettings loaded;
     const auto into = [&loaded](const Setting &setting, int value) { setting.set(loaded, value); };
-    ASSERT_EQ(StoredSettings::loadReadOnly(into, path()), std::nullopt);
+    ASSERT_TRUE(StoredSettings::load(into, path()));
     EXPECT_EQ(loaded, saved);
 }
 

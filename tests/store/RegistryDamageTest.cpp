@@ -77,7 +77,7 @@ TEST_F(RegistryDamageTest, LoadFailsAtTheFirstValueAndTouchesNothing)
 {
     writeFile(Damaged);
     Registry registry(path());
-    ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
+    ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Damaged);
     try {
         registry.readInteger("Laenge");
         ADD_FAILURE() << "the read did not fail";
@@ -89,7 +89,8 @@ TEST_F(RegistryDamageTest, LoadFailsAtTheFirstValueAndTouchesNothing)
     EXPECT_EQ(entries(), std::vector<std::string>{"vostraline.reg"});
 }
 
-// NUL bytes behind the last value cost only their line: nothing is set aside.
+// NUL bytes behind the last value cost only their line: nothing is set aside,
+// and the line stays as it was, ending the file without a line end as before.
 TEST_F(RegistryDamageTest, CrashTailCostsOnlyItsLine)
 {
     writeFile(CrashTail);
@@ -98,9 +99,7 @@ TEST_F(RegistryDamageTest, CrashTailCostsOnlyItsLine)
     EXPECT_EQ(registry.readInteger("Laenge"), 12);
     registry.writeInteger("zahlen", 2);
     EXPECT_TRUE(setAside().empty());
-    EXPECT_TRUE(contains(fileBytes(), "\"Laenge\"=dword:0000000c\n"));
-    EXPECT_TRUE(contains(fileBytes(), "\"zahlen\"=dword:00000002\n"));
-    EXPECT_TRUE(contains(fileBytes(), std::string(100, '\0')));
+    EXPECT_EQ(fileBytes(), CrashTail + "\n\"zahlen\"=dword:00000002");
 }
 
 TEST_F(RegistryDamageTest, SaveSetsTheFileAsideAndStartsAfresh)
@@ -111,7 +110,7 @@ TEST_F(RegistryDamageTest, SaveSetsTheFileAsideAndStartsAfresh)
     registry.writeInteger("Laenge", 8);
 
     EXPECT_EQ(setAsideBytes(), std::vector<std::string>{Damaged});
-    EXPECT_EQ(fileBytes(), asExported(storeFile("\"Laenge\"=dword:00000008\n")));
+    EXPECT_EQ(fileBytes(), storeFile("\"Laenge\"=dword:00000008\n"));
 }
 
 // A file that cannot be read (an I/O error) is no damaged file: the save fails
@@ -206,5 +205,5 @@ TEST_F(RegistryDamageTest, FileWithoutHeaderIsAStore)
     ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
     registry.writeInteger("zahlen", 2);
     EXPECT_TRUE(setAside().empty());
-    EXPECT_EQ(fileBytes(), storeFile("\"Laenge\"=dword:0000000c\n\"zahlen\"=dword:00000002\n"));
+    EXPECT_EQ(fileBytes(), "Windows Registry Editor Version 5.00\n\n" + lines + "\"zahlen\"=dword:00000002\n");
 }

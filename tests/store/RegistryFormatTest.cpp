@@ -1,5 +1,5 @@
-#include "store/file/RegistryFormat.h"
 #include "store/RegistryTestStore.h"
+#include "store/file/RegistryDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -27,36 +27,38 @@ std::string fromHex(std::string_view hex)
     return bytes;
 }
 
-// A document of a file in UTF-8 with LF line ends, to be read in the tests.
-RegistryDocument utf8Document()
+RegistryDocument parse(const std::string &file)
 {
-    RegistryDocument doc;
-    doc.form.encoding = RegistryFileForm::Encoding::Utf8;
-    doc.form.crlf = false;
-    return doc;
+    return RegistryDocument::read(file);
 }
 
-// Every form the file has, with the characters that need escaping or care.
+// Every form a value has, with the characters that need escaping or care,
+// by key.
+const std::vector<std::pair<std::string, std::vector<RegistryValue>>> EveryForm{
+    {Key,
+     {
+         RegistryValue::fromDword("Laenge", 8),
+         RegistryValue::fromDword("Negativ", 0xfffffffe),
+         RegistryValue::fromText("Pfad", "C:\\Programme\\\"Korvel\" f\u00fcr \U0001F511"),
+         RegistryValue::fromText("Leer", std::string()),
+         RegistryValue::fromText(std::string(), "Vorgabe"),
+         RegistryValue::fromText("Name \"mit\" \\", "x"),
+         RegistryValue::fromBytes("Roh", RegistryValue::Binary, fromHex("0102ff")),
+         RegistryValue::fromBytes("Nichts", RegistryValue::Binary, std::string()),
+         RegistryValue::fromBytes("Gross", RegistryValue::Qword, fromHex("0100000000000080")),
+         RegistryValue::fromBytes("Erweitert", RegistryValue::ExpandString, std::string(300, '\x41')),
+         RegistryValue::fromBytes("Ohne", RegistryValue::None, fromHex("00")),
+     }},
+    {"HKEY_LOCAL_MACHINE\\Software\\Anderes", {RegistryValue::fromDword("x", 1)}},
+};
+
 RegistryDocument everyForm()
 {
-    RegistryDocument doc = utf8Document();
-    RegistrySection &own = doc.section(Key);
-    own.values = {
-        RegistryValue::fromDword("Laenge", 8),
-        RegistryValue::fromDword("Negativ", 0xfffffffe),
-        RegistryValue::fromText("Pfad", "C:\\Programme\\\"Korvel\" f\u00fcr \U0001F511"),
-        RegistryValue::fromText("Leer", std::string()),
-        RegistryValue::fromText(std::string(), "Vorgabe"),
-        RegistryValue::fromText("Name \"mit\" \\", "x"),
-        RegistryValue::fromBytes("Roh", RegistryValue::Binary, fromHex("0102ff")),
-        RegistryValue::fromBytes("Nichts", RegistryValue::Binary, std::string()),
-        RegistryValue::fromBytes("Gross", RegistryValue::Qword, fromHex("0100000000000080")),
-        RegistryValue::fromBytes("Erweitert", RegistryValue::ExpandString, std::string(300, '\x41')),
-        RegistryValue::fromBytes("Ohne", RegistryValue::None, fromHex("00")),
-    };
-    doc.section("HKEY_LOCAL_MACHINE\\Software\\Anderes").values = {
-        RegistryValue::fromDword("x", 1),
-    };
+    RegistryDocument doc;
+    for (const auto &[key, values] : EveryForm) {
+        for (const RegistryValue &value : values)
+            doc.setValue(key, value);
+    }
     return doc;
 }
 
@@ -70,25 +72,29 @@ void PrintTo(const RegistryValue &v, std::ostream *os)
         *os << ' ' << int(static_cast<unsigned char>(byte));
 }
 
-// A new file is written as the registry editor exports one, which it imports as it is.
-TEST(RegistryFormatTest, NewFileIsWrittenAsTheRegistryEditorExports)
+// A new file is version 5 in UTF-8 with LF line ends, as a Linux user's
+// other settings: grep and sed read it, and the registry editor imports it as
+// it is (tests/windows/regedit_import.sh).
+TEST(RegistryFormatTest, NewFileIsUtf8WithTheVersion5Header)
 {
     RegistryDocument doc;
-    doc.section(Key).values = {RegistryValue::fromDword("Laenge", 0x2a)};
-    EXPECT_EQ(RegistryFormat::serialize(doc),
-              asExported("Windows Registry Editor Version 5.00\n\n"
-                         "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:0000002a\n\n"));
+    doc.setValue(Key, RegistryValue::fromDword("Laenge", 0x2a));
+    EXPECT_EQ(doc.serialize(),
+              "Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:0000002a\n\n");
 }
 
 TEST(RegistryFormatTest, WritesTheRegistryEditorsLayout)
 {
-    RegistryDocument doc = utf8Document();
-    doc.section(Key).values = {RegistryValue::fromDword("Laenge", 0x2a), RegistryValue::fromText("t", "a\\b\"c"),
-                               RegistryValue::fromBytes("b", RegistryValue::Binary, "\x01\xab"),
-                               RegistryValue::fromBytes("q", RegistryValue::Qword, std::string(8, '\0'))};
-    doc.section("HKEY_CURRENT_USER\\Software\\Anderes");
+    RegistryDocument doc;
+    for (const RegistryValue &value :
+         {RegistryValue::fromDword("Laenge", 0x2a), RegistryValue::fromText("t", "a\\b\"c"),
+          RegistryValue::fromBytes("b", RegistryValue::Binary, "\x01\xab"),
+          RegistryValue::fromBytes("q", RegistryValue::Qword, std::string(8, '\0'))})
+        doc.setValue(Key, value);
+    doc.addKey("HKEY_CURRENT_USER\\Software\\Anderes");
 
-    EXPECT_EQ(RegistryFormat::serialize(doc),
+    EXPECT_EQ(doc.serialize(),
               "Windows Registry Editor Version 5.00\n"
               "\n"
               "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
@@ -106,13 +112,13 @@ TEST(RegistryFormatTest, ByteListsFillEightyColumnsExactly)
     std::string bytes;
     for (char b = 0; b < 24; ++b)
         bytes += b;
-    RegistryDocument doc = utf8Document();
-    doc.section(Key).values = {RegistryValue::fromBytes("abc", RegistryValue::Binary, bytes),
-                               RegistryValue::fromBytes("ab", RegistryValue::Binary, bytes)};
+    RegistryDocument doc;
+    doc.setValue(Key, RegistryValue::fromBytes("abc", RegistryValue::Binary, bytes));
+    doc.setValue(Key, RegistryValue::fromBytes("ab", RegistryValue::Binary, bytes));
     const std::string first23 = "00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,";
 
     // 80 characters with the backslash, then the last byte below; 80 with the last byte.
-    EXPECT_EQ(RegistryFormat::serialize(doc),
+    EXPECT_EQ(doc.serialize(),
               "Windows Registry Editor Version 5.00\n\n"
               "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
               "\"abc\"=hex:"
@@ -129,28 +135,32 @@ TEST(RegistryFormatTest, LargeFileIsReadWhole)
     for (int i = 0; file.size() < 5 * 1024 * 1024; ++i)
         file += "\"Wert" + std::to_string(i) + "\"=dword:00000001\n";
     file += "\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:00000008\n";
-    const RegistryDocument doc = RegistryFormat::parse(file);
+    const RegistryDocument doc = parse(file);
     ASSERT_NE(doc.value(Key, "Laenge"), nullptr);
     EXPECT_EQ(doc.value(Key, "Laenge")->dword, 8u);
 }
 
 TEST(RegistryFormatTest, RoundTripKeepsEveryForm)
 {
-    const RegistryDocument doc = everyForm();
-    const std::string written = RegistryFormat::serialize(doc);
+    const std::string written = everyForm().serialize();
 
-    const RegistryDocument read = RegistryFormat::parse(written);
-    ASSERT_EQ(read.sections.size(), doc.sections.size());
-    for (std::size_t s = 0; s < doc.sections.size(); ++s) {
-        EXPECT_EQ(read.sections.at(s).key, doc.sections.at(s).key);
-        EXPECT_EQ(read.sections.at(s).values, doc.sections.at(s).values);
+    const RegistryDocument read = parse(written);
+    const std::vector<RegistrySection> sections = read.sections();
+    ASSERT_EQ(sections.size(), EveryForm.size());
+    for (std::size_t s = 0; s < EveryForm.size(); ++s) {
+        EXPECT_EQ(sections[s].key, EveryForm[s].first);
+        EXPECT_EQ(sections[s].values, EveryForm[s].second);
+        for (const RegistryValue &value : EveryForm[s].second) {
+            ASSERT_NE(read.value(EveryForm[s].first, value.name), nullptr) << value.name;
+            EXPECT_EQ(*read.value(EveryForm[s].first, value.name), value);
+        }
     }
-    EXPECT_EQ(RegistryFormat::serialize(read), written);
+    EXPECT_EQ(read.serialize(), written);
 }
 
 TEST(RegistryFormatTest, LongByteListsAreContinuedWithinEightyColumns)
 {
-    const std::string written = RegistryFormat::serialize(everyForm());
+    const std::string written = everyForm().serialize();
     std::vector<std::string> lines;
     std::istringstream in(written);
     for (std::string line; std::getline(in, line);)
@@ -189,7 +199,7 @@ class RegistryFormatReadTest : public ::testing::TestWithParam<ReadCase>
 TEST_P(RegistryFormatReadTest, FindsTheValue)
 {
     const ReadCase &c = GetParam();
-    const RegistryDocument doc = RegistryFormat::parse(c.file);
+    const RegistryDocument doc = parse(c.file);
     const RegistryValue *value = doc.value(c.key, c.expected.name);
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(*value, c.expected);
@@ -234,12 +244,12 @@ INSTANTIATE_TEST_SUITE_P(
                  Key, RegistryValue::fromDword("Laenge", 9)},
         ReadCase{"KeyAndNameIgnoreCase", storeFile("\"LAENGE\"=dword:00000007\n"),
                  "hkey_current_user\\SOFTWARE\\korvel\\Vostraline", RegistryValue::fromDword("LAENGE", 7)},
-        ReadCase{"RepeatedKeyAndValueMerged",
+        ReadCase{"RepeatedKeyAndValueTheLaterLineWins",
                  "Windows Registry Editor Version 5.00\n\n"
                  "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:00000001\n\n"
                  "[HKEY_CURRENT_USER\\Software\\Andere]\n\n"
                  "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"laenge\"=dword:00000002\n",
-                 Key, RegistryValue::fromDword("Laenge", 2)}),
+                 Key, RegistryValue::fromDword("laenge", 2)}),
     [](const ::testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
 
 // Damage costs only the lines it stands in: the program's value below or above
@@ -265,7 +275,7 @@ class RegistryFormatDamagedTest : public ::testing::TestWithParam<DamagedCase>
 TEST_P(RegistryFormatDamagedTest, CostsOnlyTheDamagedLines)
 {
     const DamagedCase &c = GetParam();
-    const RegistryDocument doc = RegistryFormat::parse(c.file);
+    const RegistryDocument doc = parse(c.file);
     EXPECT_EQ(doc.hasHeader(), c.header);
     const RegistryValue *laenge = doc.value(Key, "Laenge");
     if (c.laenge) {
@@ -331,7 +341,7 @@ TEST_P(RegistryFormatBadLineTest, CostsOnlyItsOwnValue)
 {
     const BadLineCase &c = GetParam();
     const std::string file = storeFile("\"Davor\"=dword:00000001\n" + c.line + "\n\"Danach\"=dword:00000002\n");
-    const RegistryDocument doc = RegistryFormat::parse(file);
+    const RegistryDocument doc = parse(file);
     EXPECT_EQ(doc.value(Key, "Davor")->dword, 1u);
     EXPECT_EQ(doc.value(Key, "Danach")->dword, 2u);
     if (c.expected.isValue()) {
@@ -339,14 +349,15 @@ TEST_P(RegistryFormatBadLineTest, CostsOnlyItsOwnValue)
         ASSERT_NE(value, nullptr);
         EXPECT_EQ(*value, c.expected);
     } else {
-        ASSERT_EQ(doc.sections.size(), 1);
-        EXPECT_EQ(doc.sections.at(0).values.size(), 3u);
-        const std::vector<RegistryValue> &values = doc.sections.at(0).values;
+        const std::vector<RegistrySection> sections = doc.sections();
+        ASSERT_EQ(sections.size(), 1u);
+        const std::vector<RegistryValue> &values = sections[0].values;
+        EXPECT_EQ(values.size(), 3u);
         EXPECT_NE(std::find(values.begin(), values.end(), c.expected), values.end());
     }
-    const std::string written = RegistryFormat::serialize(doc);
+    const std::string written = doc.serialize();
     EXPECT_TRUE(contains(written, "\n" + c.line + "\n")) << written;
-    EXPECT_EQ(RegistryFormat::parse(written).sections, doc.sections);
+    EXPECT_EQ(parse(written).sections(), doc.sections());
 }
 
 using Fault = RegistryValue::Fault;
@@ -416,21 +427,16 @@ TEST(RegistryFormatTest, LinesOfNoKeyAreKept)
                              "\"y\"=dword:00000003\n\n"
                              "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline] ; meine Einstellungen\n"
                              "\"Laenge\"=dword:0000000c\n";
-    const RegistryDocument doc = RegistryFormat::parse(file);
+    const RegistryDocument doc = parse(file);
     EXPECT_EQ(doc.value(Key, "Laenge")->dword, 12u);
     EXPECT_FALSE(doc.hasKey("HKEY_CURRENT_USER\\Software\\Alt"));
     EXPECT_FALSE(doc.hasKey("-HKEY_CURRENT_USER\\Software\\Alt")) << "a deletion is no key";
     EXPECT_FALSE(doc.hasKey("HKEY_CURRENT_USER\\Software\\Offen"));
-    EXPECT_EQ(RegistryFormat::serialize(doc),
-              "Windows Registry Editor Version 5.00\n\n"
-              "; vor dem ersten Schluessel\n"
-              "\"Waise\"=dword:00000001\n\n"
-              "[-HKEY_CURRENT_USER\\Software\\Alt]\n"
-              "\"x\"=dword:00000002\n\n"
-              "[HKEY_CURRENT_USER\\Software\\Offen\n"
-              "\"y\"=dword:00000003\n\n"
-              "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
-              "\"Laenge\"=dword:0000000c\n\n");
+    EXPECT_EQ(doc.serialize(), file);
+
+    RegistryDocument changed = parse(file);
+    changed.setValue(Key, RegistryValue::fromDword("Laenge", 13));
+    EXPECT_EQ(changed.serialize(), replaced(file, "\"Laenge\"=dword:0000000c", "\"Laenge\"=dword:0000000d"));
 }
 
 // A byte list that asks for one more line where the file ends (a file cut
@@ -439,11 +445,11 @@ TEST(RegistryFormatTest, ListGoingOnPastTheEndCostsOnlyItsValue)
 {
     std::string file = storeFile("\"Davor\"=dword:00000001\n\"a\"=hex:01,\\");
     file.pop_back(); // no line end behind the backslash
-    const RegistryDocument doc = RegistryFormat::parse(file);
+    const RegistryDocument doc = parse(file);
     EXPECT_EQ(doc.value(Key, "Davor")->dword, 1u);
     ASSERT_NE(doc.value(Key, "a"), nullptr);
     EXPECT_EQ(*doc.value(Key, "a"), RegistryValue::unreadable("a", Fault::NoData, "\"a\"=hex:01,\\"));
-    EXPECT_EQ(RegistryFormat::parse(RegistryFormat::serialize(doc)).sections, doc.sections);
+    EXPECT_EQ(parse(doc.serialize()).sections(), doc.sections());
 }
 
 // A file saved on Windows ends its lines with CR LF; a save keeps them, and
@@ -459,10 +465,10 @@ TEST(RegistryFormatTest, CrLfAndEncodingAreKept)
     for (const bool wide : {false, true}) {
         SCOPED_TRACE(wide ? "UTF-16LE" : "UTF-8");
         const auto form = [wide](const std::string &text) { return wide ? utf16(text) : text; };
-        RegistryDocument doc = RegistryFormat::parse(wide ? utf16WithBom(crlf) : crlf);
+        RegistryDocument doc = parse(wide ? utf16WithBom(crlf) : crlf);
         EXPECT_EQ(doc.value(Key, "Laenge")->dword, 12u);
         doc.setValue(Key, RegistryValue::fromDword("zahlen", 2));
-        const std::string written = RegistryFormat::serialize(doc);
+        const std::string written = doc.serialize();
         EXPECT_EQ(written.starts_with("\xff\xfe"), wide);
         EXPECT_TRUE(contains(written, form("; von Hand\r\n"))) << written;
         EXPECT_TRUE(contains(written, form("[HKEY_CURRENT_USER\\Software\\Offen\r\n\"y\"=dword:00000003\r\n")));
@@ -477,9 +483,9 @@ TEST(RegistryFormatTest, CrLfAndEncodingAreKept)
 // does not take it up.
 TEST(RegistryFormatTest, SequenceCutAtALinesEndCostsThatLine)
 {
-    const RegistryDocument doc = RegistryFormat::parse(
-        "Windows Registry Editor Version 5.00\xce\n\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
-        "\"Laenge\"=dword:0000000c\n");
+    const RegistryDocument doc =
+        parse("Windows Registry Editor Version 5.00\xce\n\n[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n"
+              "\"Laenge\"=dword:0000000c\n");
     EXPECT_FALSE(doc.hasHeader());
     EXPECT_EQ(doc.value(Key, "Laenge")->dword, 12u);
 }
@@ -488,9 +494,9 @@ TEST(RegistryFormatTest, SequenceCutAtALinesEndCostsThatLine)
 // over several lines, and reads back as the same comment.
 TEST(RegistryFormatTest, CommentBehindAListWrittenOverLinesStays)
 {
-    RegistryDocument doc = RegistryFormat::parse(storeFile("\"Liste\"=hex:01 ; von Hand\n"));
+    RegistryDocument doc = parse(storeFile("\"Liste\"=hex:01 ; von Hand\n"));
     doc.setValue(Key, RegistryValue::fromBytes("Liste", RegistryValue::Binary, std::string(40, '\x07')));
-    const std::string written = RegistryFormat::serialize(doc);
+    const std::string written = doc.serialize();
     EXPECT_TRUE(contains(written, ",07 ; von Hand\n")) << written;
-    EXPECT_EQ(RegistryFormat::parse(written).value(Key, "Liste")->comment, " ; von Hand");
+    EXPECT_EQ(parse(written).value(Key, "Liste")->comment, " ; von Hand");
 }

@@ -57,10 +57,10 @@ class RegistryProcessTest : public RegistryTestStore
 {
 protected:
     // Everything but the counter, to compare before and after.
-    RegistryDocument withoutCounter() const
+    std::vector<RegistrySection> withoutCounter() const
     {
-        RegistryDocument doc = document();
-        for (RegistrySection &section : doc.sections) {
+        std::vector<RegistrySection> doc = document().sections();
+        for (RegistrySection &section : doc) {
             std::erase_if(section.values, [](const RegistryValue &v) { return v.name == Counter; });
         }
         return doc;
@@ -92,7 +92,7 @@ protected:
 TEST_F(RegistryProcessTest, KilledWriterLeavesTheOldOrTheNewValue)
 {
     writeFile(Neighbours);
-    const RegistryDocument neighbours = withoutCounter();
+    const std::vector<RegistrySection> neighbours = withoutCounter();
     const unsigned seed = std::random_device()();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
@@ -109,8 +109,7 @@ TEST_F(RegistryProcessTest, KilledWriterLeavesTheOldOrTheNewValue)
         const std::int32_t stored = counter();
         EXPECT_TRUE(stored == reported || stored == reported + 1)
             << "stored " << stored << ", last reported " << reported;
-        const RegistryDocument rest = withoutCounter();
-        ASSERT_EQ(rest.sections, neighbours.sections);
+        ASSERT_EQ(withoutCounter(), neighbours);
     }
     // Nothing was ever taken for damaged.
     for (const std::string &entry : entries())
@@ -324,8 +323,7 @@ TEST_P(RegistryHostilePlaceTest, SaveEndsInTimeAndChangesNothing)
         EXPECT_EQ(fileBytes(), before);
     }
     if (c.thing == Thing::DanglingLink && c.place == Place::Store) { // written where the link leads
-        EXPECT_TRUE(
-            contains(readBytes(dir() + "/anderswo.reg"), asExported("\"zahlAnfang\"=dword:00000007\n").substr(2)));
+        EXPECT_TRUE(contains(readBytes(dir() + "/anderswo.reg"), "\"zahlAnfang\"=dword:00000007\n"));
     }
 }
 

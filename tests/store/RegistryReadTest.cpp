@@ -117,7 +117,7 @@ TEST_F(RegistryReadTest, NoOpenKeyMeansNoData)
 
     // A failed open leaves the accessor without the key it had open.
     ASSERT_EQ(registry.openKey(KeyPath, false), Registry::OpenResult::Opened);
-    EXPECT_EQ(registry.openKey("\\Software\\Fehlt", false), Registry::OpenResult::Unavailable);
+    EXPECT_EQ(registry.openKey("\\Software\\Fehlt", false), Registry::OpenResult::Absent);
     EXPECT_EQ(readFailure(registry, "Laenge", &value), Get + "Laenge'");
 }
 

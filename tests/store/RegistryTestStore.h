@@ -3,7 +3,7 @@
 #include "FileBytes.h"
 #include "OrdinaryUser.h"
 #include "TemporaryFolder.h"
-#include "store/file/RegistryFormat.h"
+#include "store/file/RegistryDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ protected:
 
     RegistryDocument document() const
     {
-        RegistryDocument doc = RegistryFormat::parse(fileBytes());
+        RegistryDocument doc = RegistryDocument::read(fileBytes());
         EXPECT_TRUE(doc.hasHeader()) << fileBytes();
         return doc;
     }
@@ -121,8 +121,8 @@ inline std::string storeFile(const std::string &valueLines)
         + valueLines + "\n";
 }
 
-// A file of UTF-8 text with LF line ends as the registry editor exports it,
-// and as the store makes a new file: UTF-16LE with a byte-order mark, CR LF.
+// A file of UTF-8 text with LF line ends as the registry editor exports it:
+// UTF-16LE with a byte-order mark, CR LF.
 inline std::string asExported(const std::string &text)
 {
     return "\xff\xfe" + utf16(replaced(text, "\n", "\r\n"));

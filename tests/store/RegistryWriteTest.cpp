@@ -112,10 +112,12 @@ TEST_F(RegistryWriteTest, KeepsEveryKeyAndValueItDoesNotWrite)
         registry.writeBool(name, true);
 
     const RegistryDocument after = document();
-    ASSERT_EQ(after.sections.size(), before.sections.size());
-    for (std::size_t s = 0; s < before.sections.size(); ++s) {
-        const RegistrySection &was = before.sections.at(s);
-        EXPECT_EQ(after.sections.at(s).key, was.key);
+    const std::vector<RegistrySection> beforeSections = before.sections();
+    const std::vector<RegistrySection> afterSections = after.sections();
+    ASSERT_EQ(afterSections.size(), beforeSections.size());
+    for (std::size_t s = 0; s < beforeSections.size(); ++s) {
+        const RegistrySection &was = beforeSections.at(s);
+        EXPECT_EQ(afterSections.at(s).key, was.key);
         for (const RegistryValue &value : was.values) {
             if (value.name == "Laenge")
                 continue;
@@ -125,9 +127,9 @@ TEST_F(RegistryWriteTest, KeepsEveryKeyAndValueItDoesNotWrite)
         }
     }
     // The text "Laenge" is replaced where it stood, now of the integer type.
-    const std::vector<RegistryValue> &own = after.sections.at(1).values;
+    const std::vector<RegistryValue> &own = afterSections.at(1).values;
     EXPECT_EQ(own.at(1), RegistryValue::fromDword("Laenge", 7));
-    EXPECT_EQ(own.size(), before.sections.at(1).values.size() + 5);
+    EXPECT_EQ(own.size(), beforeSections.at(1).values.size() + 5);
 }
 
 struct WriteLayout
@@ -146,26 +148,71 @@ class RegistryWriteLayoutTest : public RegistryTestStore, public ::testing::With
 {
 };
 
-TEST_P(RegistryWriteLayoutTest, PutsTheValueWhereTheRegistryEditorWould)
+// A save of "Laenge" = 9 and "zahlen" = 2 writes those two lines and no other:
+// every line it does not write stays as it was, the last line's end included.
+// A key written in two sections is one key whose later line wins, as the
+// registry editor imports it (tests/windows/regedit_import.sh): that line is
+// the one written, and a new value goes behind the key's last line.
+TEST_P(RegistryWriteLayoutTest, WritesItsLinesAndLeavesTheOthersAsTheyWere)
 {
     writeFile(GetParam().before);
     Registry registry(path());
-    ASSERT_EQ(registry.openKey(Path, false), Registry::OpenResult::Opened);
+    registry.beginBatch();
+    ASSERT_EQ(registry.openKey(Path, true), Registry::OpenResult::Opened);
     registry.writeInteger("Laenge", 9);
+    registry.writeInteger("zahlen", 2);
+    registry.commitBatch();
     EXPECT_EQ(fileBytes(), GetParam().after);
 }
 
+const std::string Header = "Windows Registry Editor Version 5.00\n\n";
+const std::string KeyLine = "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]";
+const std::string Written = "\"Laenge\"=dword:00000009\n\"zahlen\"=dword:00000002\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegistryWriteLayoutTest,
-    ::testing::Values(WriteLayout{"ValueKeepsItsSpelling", storeFile("\"LAENGE\"=\"zwoelf\"\n"),
-                                  storeFile("\"LAENGE\"=dword:00000009\n")},
-                      WriteLayout{
-                          "NewKeyAheadOfItsSubkey",
-                          "Windows Registry Editor Version 5.00\n\n"
-                          "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline\\Fenster]\n\"x\"=dword:00000001\n\n",
-                          "Windows Registry Editor Version 5.00\n\n"
-                          "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\n\"Laenge\"=dword:00000009\n\n"
-                          "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline\\Fenster]\n\"x\"=dword:00000001\n\n"}),
+    ::testing::Values(
+        WriteLayout{"ValueKeepsItsSpelling", storeFile("\"LAENGE\"=\"zwoelf\"\n"),
+                    storeFile("\"LAENGE\"=dword:00000009\n\"zahlen\"=dword:00000002\n")},
+        WriteLayout{"NewKeyAheadOfItsSubkey",
+                    Header + "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline\\Fenster]\n\"x\"=dword:00000001\n\n",
+                    Header + KeyLine + "\n" + Written + "\n"
+                        + "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline\\Fenster]\n\"x\"=dword:00000001\n\n"},
+        WriteLayout{"NewKeyAtTheEnd", Header + "[HKEY_CURRENT_USER\\Software\\Andere]\n\"x\"=dword:00000001\n",
+                    Header + "[HKEY_CURRENT_USER\\Software\\Andere]\n\"x\"=dword:00000001\n\n" + KeyLine + "\n"
+                        + Written + "\n"},
+        WriteLayout{"OneLineEndAtTheEnd", Header + KeyLine + "\n\"Laenge\"=dword:00000008\n",
+                    Header + KeyLine + "\n" + Written},
+        WriteLayout{"OneCrLfAtTheEnd",
+                    "Windows Registry Editor Version 5.00\r\n\r\n" + KeyLine + "\r\n\"Laenge\"=dword:00000008\r\n",
+                    "Windows Registry Editor Version 5.00\r\n\r\n" + KeyLine
+                        + "\r\n\"Laenge\"=dword:00000009\r\n\"zahlen\"=dword:00000002\r\n"},
+        WriteLayout{"NoLineEndAtTheEnd", Header + KeyLine + "\n\"Laenge\"=dword:00000008",
+                    Header + KeyLine + "\n\"Laenge\"=dword:00000009\n\"zahlen\"=dword:00000002"},
+        WriteLayout{"BlankLinesAndCommentsStay",
+                    Header + "; von Hand\n\n\n" + KeyLine + "   ; die Einstellungen\n\n\"Laenge\"=dword:00000008\n"
+                        + "; Ende\n\n\n",
+                    Header + "; von Hand\n\n\n" + KeyLine + "   ; die Einstellungen\n\n\"Laenge\"=dword:00000009\n"
+                        + "; Ende\n\"zahlen\"=dword:00000002\n\n\n"},
+        WriteLayout{"SpacesAroundTheValueAndItsComment",
+                    Header + KeyLine + "\n  \"Laenge\" = dword:00000008   ; wie die alten\n",
+                    Header + KeyLine + "\n\"Laenge\"=dword:00000009   ; wie die alten\n\"zahlen\"=dword:00000002\n"},
+        WriteLayout{"KeyInTwoSectionsTheLaterLineIsWritten",
+                    Header + KeyLine + "\n\"Laenge\"=dword:00000008\n\n[HKEY_CURRENT_USER\\Software\\Andere]\n\n"
+                        + KeyLine + "\n\"laenge\"=dword:00000010\n\"Anzahl\"=dword:00000005\n\n",
+                    Header + KeyLine + "\n\"Laenge\"=dword:00000008\n\n[HKEY_CURRENT_USER\\Software\\Andere]\n\n"
+                        + KeyLine
+                        + "\n\"laenge\"=dword:00000009\n\"Anzahl\"=dword:00000005\n\"zahlen\"=dword:00000002\n\n"},
+        WriteLayout{"KeyInTwoSectionsEachValueWhereItStands",
+                    Header + KeyLine + "\n\"Laenge\"=dword:00000008\n\n" + KeyLine + "\n\"zahlen\"=dword:00000001\n",
+                    Header + KeyLine + "\n\"Laenge\"=dword:00000009\n\n" + KeyLine + "\n\"zahlen\"=dword:00000002\n"},
+        WriteLayout{"ByteListLeftUnfinishedEndsWhereItDid", Header + KeyLine + "\n\"Liste\"=hex:01,\\\n\n",
+                    Header + KeyLine + "\n\"Liste\"=hex:01,\\\n\n" + Written + "\n"},
+        WriteLayout{"LinesOfAnotherKeyStayByteForByte",
+                    Header + "[HKEY_CURRENT_USER\\Software\\Andere]\n  \"a\"=dword:1   \n\"b\"=hex:01,\\\n    02\n\n"
+                        + KeyLine + "\n\"Laenge\"=dword:00000008\n",
+                    Header + "[HKEY_CURRENT_USER\\Software\\Andere]\n  \"a\"=dword:1   \n\"b\"=hex:01,\\\n    02\n\n"
+                        + KeyLine + "\n" + Written}),
     [](const ::testing::TestParamInfo<WriteLayout> &info) { return std::string(info.param.name); });
 
 TEST_F(RegistryWriteTest, TwoAccessorsOpenAtOnceLoseNothing)
@@ -390,7 +437,8 @@ TEST_F(RegistryWriteTest, RewrittenValueKeepsItsComment)
     EXPECT_EQ(fileBytes(), storeFile("\"Laenge\"=dword:0000000c ; so lang wie die alten\n"));
 }
 
-// Each form the registry editor or an editor writes stays the file's form.
+// Each form the registry editor or an editor writes stays the file's form,
+// the one line end at its end too.
 TEST_F(RegistryWriteTest, SaveKeepsTheFilesEncodingAndLineEnds)
 {
     const auto text = [](const std::string &header) {
@@ -420,7 +468,7 @@ TEST_F(RegistryWriteTest, SaveKeepsTheFilesEncodingAndLineEnds)
         const std::string expected = form.header
             + "\r\n\r\n[HKEY_CURRENT_USER\\Software\\Andere]\r\n\"Gr\u00f6\u00dfe\"=\"\u00e4\"\r\n\r\n"
               "[HKEY_CURRENT_USER\\Software\\Korvel\\vostraline]\r\n\"Laenge\"=dword:0000000c\r\n"
-              "\"zahlen\"=dword:00000002\r\n\r\n";
+              "\"zahlen\"=dword:00000002\r\n";
         EXPECT_EQ(fileBytes(), form.bom + converted(expected, form.charset));
     }
 }

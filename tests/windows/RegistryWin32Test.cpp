@@ -1,6 +1,5 @@
 // The Windows registry backend against the real registry (Wine's, in the
 // tests), below a key of each test's own that stands in for HKEY_CURRENT_USER.
-#include "store/MissingKeyReason.h"
 #include "store/Registry.h"
 #include "store/RegistryError.h"
 #include "store/win/UserMutex.h"
@@ -173,10 +172,9 @@ protected:
 TEST_F(RegistryWin32Test, AnOpenWithoutCreatingLeavesAMissingKeyMissing)
 {
     Registry registry(place());
-    EXPECT_EQ(registry.openKey(KeyPath, false), Registry::OpenResult::Unavailable);
+    EXPECT_EQ(registry.openKey(KeyPath, false), Registry::OpenResult::Absent);
     EXPECT_FALSE(registry.openKeyReadOnly(KeyPath));
     EXPECT_FALSE(keyExists());
-    EXPECT_EQ(diagnoseMissingKey(place(), KeyPath), MissingKeyReason::Absent);
     EXPECT_EQ(failure([&] { registry.readInteger("Laenge"); }), Get + "Laenge'");
     EXPECT_EQ(failure([&] { registry.writeInteger("Laenge", 8); }), Set + "Laenge'");
 }

@@ -1,6 +1,7 @@
 #include "store/file/RegistryLock.h"
 
 #include "store/file/FilePath.h"
+#include "store/file/PosixCalls.h"
 #include "store/file/WriteAll.h"
 
 #include <cerrno>
@@ -38,7 +39,7 @@ bool isAtPath(int fd, const std::string &name)
     struct stat atPath
     {
     };
-    return ::fstat(fd, &own) == 0 && ::lstat(name.c_str(), &atPath) == 0 && sameFile(own, atPath);
+    return Posix::fstat(fd, &own) == 0 && Posix::lstat(name.c_str(), &atPath) == 0 && sameFile(own, atPath);
 }
 
 } // namespace
@@ -74,8 +75,8 @@ void RegistryLock::unlock()
     // Removed while still flock()ed, so no one can take it for stale in between;
     // and only if the name still is this lock.
     if (isAtPath(m_fd, m_path))
-        ::unlink(m_path.c_str());
-    ::close(m_fd);
+        Posix::unlink(m_path.c_str());
+    Posix::close(m_fd);
     m_fd = -1;
 }
 
@@ -87,19 +88,19 @@ RegistryLock::Attempt RegistryLock::tryLock()
     // With O_TMPFILE the file is flock()ed and written before it gets its name,
     // so no one finds it at the lock path unheld.
     bool byName = true;
-    const int tmp = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+    const int tmp = Posix::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
     if (tmp >= 0) {
         const std::string proc = "/proc/self/fd/" + std::to_string(tmp);
-        if (::flock(tmp, LOCK_EX | LOCK_NB) != 0 || !writeAll(tmp, owner)) {
-            ::close(tmp);
+        if (Posix::flock(tmp, LOCK_EX | LOCK_NB) != 0 || !writeAll(tmp, owner)) {
+            Posix::close(tmp);
             return Attempt::Failed;
         }
-        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, m_path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (Posix::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, m_path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             m_fd = tmp;
             return Attempt::Locked;
         }
         const int error = errno;
-        ::close(tmp);
+        Posix::close(tmp);
         if (error == EEXIST)
             byName = false;
         else if (error != ENOENT) // ENOENT: no /proc, so make it by name
@@ -112,20 +113,20 @@ RegistryLock::Attempt RegistryLock::tryLock()
         // Without O_TMPFILE the file has its name before its maker flock()s it,
         // and someone may take it for left over in between and remove it: the
         // maker holds the lock only if the name still is its file once flock()ed.
-        const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd = Posix::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (Posix::flock(fd, LOCK_EX | LOCK_NB) != 0) {
                 // Someone judging it holds it for a moment, and will remove it.
-                ::close(fd);
+                Posix::close(fd);
                 return Attempt::Taken;
             }
             if (!isAtPath(fd, m_path)) {
-                ::close(fd);
+                Posix::close(fd);
                 return Attempt::Freed;
             }
             if (!writeAll(fd, owner)) {
-                ::unlink(m_path.c_str());
-                ::close(fd);
+                Posix::unlink(m_path.c_str());
+                Posix::close(fd);
                 return Attempt::Failed;
             }
             m_fd = fd;
@@ -142,16 +143,16 @@ RegistryLock::Attempt RegistryLock::tryLock()
 // One that no one holds is left over, whatever its date or content.
 bool RegistryLock::removeIfStale()
 {
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int fd = Posix::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT; // gone meanwhile; a link or no access: held
     bool removed = false;
     struct stat status
     {
     };
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+    if (Posix::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && Posix::flock(fd, LOCK_EX | LOCK_NB) == 0
         && isAtPath(fd, m_path))
-        removed = ::unlink(m_path.c_str()) == 0;
-    ::close(fd);
+        removed = Posix::unlink(m_path.c_str()) == 0;
+    Posix::close(fd);
     return removed;
 }

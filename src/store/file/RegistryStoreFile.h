@@ -38,14 +38,25 @@ public:
     {
         State state = State::Missing;
         RegistryDocument document;
-        int error = 0; // Unreadable: why the file could not be read, 0 when it is no regular file
+        // Unreadable: no regular file at the place or no permission, which
+        // stays until someone changes the place; otherwise a fault that may
+        // pass (a full disk, an I/O error).
+        bool lasting = false;
         std::optional<Stamp> stamp; // of what was read or written; none: read again
     };
 
     // An error that stays until someone changes the place (no permission, a
     // link loop, a file where a folder belongs), unlike a full disk or an I/O
-    // error. 0 stands for something other than a regular file at the place.
+    // error.
     static bool isLasting(int error);
+
+    // What this user may do with the store. Granted: read and replace it, or
+    // create it in its folder when it is absent and `toCreate`. Absent: no
+    // file (and not `toCreate`). ReadOnly: read it, but not replace it.
+    // Denied: nothing, or no regular file at the place. Failed: the answer
+    // itself failed, a fault that may pass.
+    enum class Access { Granted, Absent, ReadOnly, Denied, Failed };
+    Access access(bool toCreate) const;
 
     // A file larger than this could not be a store (settings are a few hundred
     // bytes, a store shared with other programs' keys a few megabytes): it is
@@ -67,8 +78,6 @@ public:
     Contents load() const;
     // Loads afresh unless the file is still what `contents` came from.
     void refresh(Contents &contents) const;
-    // The user may read and replace the file, or create it in its directory.
-    bool isReadWrite() const;
     // Makes the file's folder and those above it: 0, or the error that stopped it.
     int makeDirectory() const;
 
@@ -88,10 +97,10 @@ public:
 
 private:
     bool setAside() const;
-    std::string writeTarget() const;
+    std::optional<std::string> writeTarget() const;
     std::optional<Stamp> stampNow() const;
     // The stamp of what was written, none when nothing was.
-    std::optional<Stamp> replace(const std::string &target, const std::string &data) const;
+    std::optional<Stamp> replace(const std::string &target, const RegistryDocument &document) const;
 
     std::string m_path;
     std::string m_ownKey;

@@ -1,19 +1,14 @@
 #include "store/file/WriteAll.h"
 
-#include <cerrno>
-
-#include <unistd.h>
+#include "store/file/PosixCalls.h"
 
 bool writeAll(int fd, std::string_view data)
 {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
+    while (!data.empty()) {
+        const ssize_t n = Posix::write(fd, data.data(), data.size());
         if (n <= 0)
             return false;
-        done += std::size_t(n);
+        data.remove_prefix(std::size_t(n));
     }
     return true;
 }
