@@ -199,7 +199,11 @@ protected:
         }
         arguments.push_back(store().string());
         arguments.insert(arguments.end(), values.begin(), values.end());
-        std::vector<std::string> environment{std::string("LD_PRELOAD=") + STORE_FAULTS_PATH, "PWGEN_FAULT=" + fault};
+        // A driver built with AddressSanitizer takes the library before the sanitizer's.
+        const char *sanitizer = std::getenv("ASAN_OPTIONS");
+        std::vector<std::string> environment{std::string("LD_PRELOAD=") + STORE_FAULTS_PATH, "PWGEN_FAULT=" + fault,
+                                             "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "")
+                                                 + ":verify_asan_link_order=0"};
         if (fault.empty())
             environment.push_back("PWGEN_FAULT_CALLS=" + callList().string());
         return parse(runChild(arguments, environment));
