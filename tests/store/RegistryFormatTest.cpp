@@ -443,13 +443,16 @@ TEST(RegistryFormatTest, LinesOfNoKeyAreKept)
 // short, or saved without its last line end) costs only its own value.
 TEST(RegistryFormatTest, ListGoingOnPastTheEndCostsOnlyItsValue)
 {
-    std::string file = storeFile("\"Davor\"=dword:00000001\n\"a\"=hex:01,\\");
-    file.pop_back(); // no line end behind the backslash
-    const RegistryDocument doc = parse(file);
-    EXPECT_EQ(doc.value(Key, "Davor")->dword, 1u);
-    ASSERT_NE(doc.value(Key, "a"), nullptr);
-    EXPECT_EQ(*doc.value(Key, "a"), RegistryValue::unreadable("a", Fault::NoData, "\"a\"=hex:01,\\"));
-    EXPECT_EQ(parse(doc.serialize()).sections(), doc.sections());
+    for (const std::string line : {"\"a\"=hex:01,\\", "\"a\"=hex:01\\"}) {
+        SCOPED_TRACE(line);
+        std::string file = storeFile("\"Davor\"=dword:00000001\n" + line);
+        file.pop_back(); // no line end behind the backslash
+        const RegistryDocument doc = parse(file);
+        EXPECT_EQ(doc.value(Key, "Davor")->dword, 1u);
+        ASSERT_NE(doc.value(Key, "a"), nullptr);
+        EXPECT_EQ(*doc.value(Key, "a"), RegistryValue::unreadable("a", Fault::NoData, line));
+        EXPECT_EQ(parse(doc.serialize()).sections(), doc.sections());
+    }
 }
 
 // A file saved on Windows ends its lines with CR LF; a save keeps them, and
