@@ -61,14 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         saving.setValue(Key, RegistryValue::fromDword(names[i], i + 7));
     const std::string saved = saving.serialize();
     const RegistryDocument after = RegistryDocument::read(saved);
-    if (!codePage && (after.form().encoding != document.form().encoding || after.form().crlf != document.form().crlf))
+    // The save may take the code page's last byte that is no UTF-8 out.
+    const bool savedCodePage = document.form().encoding == Encoding::Windows1252
+        && after.form().encoding == Encoding::Utf8 && Utf8::isValid(saved);
+    if ((!savedCodePage && after.form().encoding != document.form().encoding)
+        || after.form().crlf != document.form().crlf)
         fail("the save changed the file's form", saved);
     for (std::uint32_t i = 0; i < 6; ++i) {
         const RegistryValue *value = after.value(Key, names[i]);
         if (!value || value->form != RegistryValue::Form::Dword || value->dword != i + 7)
             fail("a value the save wrote reads otherwise", saved);
     }
-    if (!codePage && othersOf(after) != othersOf(again))
+    if (!codePage && !savedCodePage && othersOf(after) != othersOf(again))
         fail("the save changed another key", saved);
     return 0;
 }

@@ -90,6 +90,8 @@ struct RegistryDocument::Data
         }
     }
 
+    template <typename KeyLine, typename OtherLine>
+    void walk(KeyLine keyLine, OtherLine otherLine) const;
     KeyLines scan(std::string_view key) const;
     // The key a key line names, decoded into `decoded` unless it is plain text.
     std::optional<std::string_view> keyAt(const RawLine &line, std::string &decoded) const
@@ -110,6 +112,8 @@ struct RegistryDocument::Data
     const KeyLines &linesOf(std::string_view key) const;
     KeyChange &changeOf(const std::string &key);
     std::string newLine() const { return lines.encoded(lines.form().crlf ? "\r\n" : "\n"); }
+    std::size_t startOfLineEndingAt(std::size_t end) const;
+    std::string endOfLastLine(std::size_t textEnd) const;
     std::string endOfFilePrefix() const;
 
     const std::string bytes;
@@ -119,11 +123,13 @@ struct RegistryDocument::Data
     mutable std::map<std::string, KeyLines> keys; // by the folded name
 };
 
-// One pass over the file, reading only the lines of the key's sections.
-KeyLines RegistryDocument::Data::scan(std::string_view key) const
+// The lines behind the header, blank ones aside: `keyLine(line, key)` for a
+// key line (no key for one that cannot be read), `otherLine(line, first)`
+// for any other, which returns where the line after it starts (a value's
+// byte list may take several).
+template <typename KeyLine, typename OtherLine>
+void RegistryDocument::Data::walk(KeyLine keyLine, OtherLine otherLine) const
 {
-    KeyLines found;
-    bool inKey = false;
     for (std::size_t position = body; !lines.isPastEnd(position);) {
         const RawLine line = lines.lineAt(position);
         position = line.next;
@@ -132,31 +138,44 @@ KeyLines RegistryDocument::Data::scan(std::string_view key) const
             continue;
         if (*first == '[') {
             std::string decoded;
-            const std::optional<std::string_view> name = keyAt(line, decoded);
+            keyLine(line, keyAt(line, decoded));
+        } else {
+            position = otherLine(line, *first);
+        }
+    }
+}
+
+// One pass over the file, reading only the lines of the key's sections.
+KeyLines RegistryDocument::Data::scan(std::string_view key) const
+{
+    KeyLines found;
+    bool inKey = false;
+    walk(
+        [&](const RawLine &line, std::optional<std::string_view> name) {
             inKey = name && sameName(*name, key);
             if (inKey)
                 found.sections.push_back({line.textEnd, line.next, false});
             else if (name && isBelow(*name, key) && !found.firstBelow)
                 found.firstBelow = line.start;
-            continue;
-        }
-        if (!inKey)
-            continue;
-        Section &section = found.sections.back();
-        if (*first == ';') {
-            const std::string text = lines.text(line, nullptr);
-            found.entries.push_back({RegistryValue::line(std::string(lines.raw(line))), line.start, line.textEnd});
-            section = {line.textEnd, line.next, RegistrySyntax::mayGoOnBelow(text)};
-            continue;
-        }
-        RegistrySyntax::ReadValue read = RegistrySyntax::readValue(lines, line);
-        position = read.next;
-        const bool unread =
-            read.value.form == RegistryValue::Form::Unreadable || read.value.form == RegistryValue::Form::Line;
-        const RawLine whole{line.start, read.end, read.next};
-        section = {read.end, read.next, unread && RegistrySyntax::mayGoOnBelow(lines.text(whole, nullptr))};
-        found.entries.push_back({std::move(read.value), line.start, read.end});
-    }
+        },
+        [&](const RawLine &line, char32_t first) {
+            if (!inKey)
+                return line.next;
+            Section &section = found.sections.back();
+            if (first == ';') {
+                const std::string text = lines.text(line, nullptr);
+                found.entries.push_back({RegistryValue::line(std::string(lines.raw(line))), line.start, line.textEnd});
+                section = {line.textEnd, line.next, RegistrySyntax::mayGoOnBelow(text)};
+                return line.next;
+            }
+            RegistrySyntax::ReadValue read = RegistrySyntax::readValue(lines, line);
+            const bool unread =
+                read.value.form == RegistryValue::Form::Unreadable || read.value.form == RegistryValue::Form::Line;
+            const RawLine whole{line.start, read.end, read.next};
+            section = {read.end, read.next, unread && RegistrySyntax::mayGoOnBelow(lines.text(whole, nullptr))};
+            found.entries.push_back({std::move(read.value), line.start, read.end});
+            return read.next;
+        });
     return found;
 }
 
@@ -179,6 +198,29 @@ KeyChange &RegistryDocument::Data::changeOf(const std::string &key)
     return changes.back();
 }
 
+// Where the line that ends at `end` (its line end or the file's end) starts.
+std::size_t RegistryDocument::Data::startOfLineEndingAt(std::size_t end) const
+{
+    const std::string_view lineEnd = lines.lineEnd();
+    const std::string_view before = lines.bytes(0, end);
+    for (std::size_t from = before.size(); from > lines.begin();) {
+        const std::size_t at = before.rfind(lineEnd, from - 1);
+        if (at == std::string_view::npos || at < lines.begin())
+            break;
+        if ((at - lines.begin()) % lines.unitSize() == 0)
+            return at + lines.unitSize();
+        from = at;
+    }
+    return lines.begin();
+}
+
+// What ends the file's last line, which has none: a line end, or only its LF
+// where the line's CR stands already.
+std::string RegistryDocument::Data::endOfLastLine(std::size_t textEnd) const
+{
+    return lines.form().crlf && textEnd < lines.end() ? lines.lineEnd() : newLine();
+}
+
 // What goes before a section added at the end: the last line ended, and a
 // blank line, as the registry editor leaves between keys.
 std::string RegistryDocument::Data::endOfFilePrefix() const
@@ -189,21 +231,10 @@ std::string RegistryDocument::Data::endOfFilePrefix() const
     const std::string_view lineEnd = lines.lineEnd();
     if (lines.end() - lines.begin() < lineEnd.size()
         || lines.bytes(lines.end() - lineEnd.size(), lines.end()) != lineEnd)
-        return end + end;
+        return endOfLastLine(lines.lineAt(startOfLineEndingAt(lines.end())).textEnd) + end;
     // The last line with an end: blank, or a line a blank one must follow.
-    std::size_t start = lines.begin();
-    const std::string_view all = lines.bytes(0, lines.end() - lineEnd.size());
-    for (std::size_t from = all.size(); from > lines.begin();) {
-        const std::size_t at = all.rfind(lineEnd, from - 1);
-        if (at == std::string_view::npos || at < lines.begin())
-            break;
-        if ((at - lines.begin()) % lines.unitSize() == 0) {
-            start = at + lines.unitSize();
-            break;
-        }
-        from = at;
-    }
-    return lines.firstCharacter(lines.lineAt(start)) ? end : std::string();
+    const RawLine last = lines.lineAt(startOfLineEndingAt(lines.end() - lineEnd.size()));
+    return lines.firstCharacter(last) ? end : std::string();
 }
 
 RegistryDocument::RegistryDocument() : d(std::make_unique<Data>(std::string(), true)) {}
@@ -348,7 +379,7 @@ std::vector<RegistryDocument::Data::Splice> RegistryDocument::Data::splices() co
             } else {
                 // The file ends without a line end, and goes on doing so.
                 added.resize(added.size() - end.size());
-                splices.push_back({lines.end(), 0, end + text.append(added)});
+                splices.push_back({lines.end(), 0, endOfLastLine(last.lastEnd) + text.append(added)});
             }
             continue;
         }
@@ -396,29 +427,22 @@ std::vector<RegistrySection> RegistryDocument::sections() const
 {
     const RegistryLines &lines = d->lines;
     std::vector<RegistrySection> all;
-    for (std::size_t position = d->body; !lines.isPastEnd(position);) {
-        const RawLine line = lines.lineAt(position);
-        position = line.next;
-        const std::optional<char32_t> first = lines.firstCharacter(line);
-        if (!first)
-            continue;
-        if (*first == '[') {
-            std::string decoded;
-            const std::optional<std::string_view> key = d->keyAt(line, decoded);
+    d->walk(
+        [&](const RawLine &line, std::optional<std::string_view> key) {
             all.push_back(key ? RegistrySection{std::string(*key), {}, {}}
                               : RegistrySection{{}, {}, std::string(lines.raw(line))});
-            continue;
-        }
-        if (all.empty())
-            all.push_back({}); // lines above the first key
-        RegistrySection &section = all.back();
-        if (*first == ';' || !section.isKey()) {
-            section.values.push_back(RegistryValue::line(std::string(lines.raw(line))));
-            continue;
-        }
-        RegistrySyntax::ReadValue read = RegistrySyntax::readValue(lines, line);
-        position = read.next;
-        section.values.push_back(std::move(read.value));
-    }
+        },
+        [&](const RawLine &line, char32_t first) {
+            if (all.empty())
+                all.push_back({}); // lines above the first key
+            RegistrySection &section = all.back();
+            if (first == ';' || !section.isKey()) {
+                section.values.push_back(RegistryValue::line(std::string(lines.raw(line))));
+                return line.next;
+            }
+            RegistrySyntax::ReadValue read = RegistrySyntax::readValue(lines, line);
+            section.values.push_back(std::move(read.value));
+            return read.next;
+        });
     return all;
 }

@@ -63,9 +63,9 @@ RegistryLines::RegistryLines(std::string_view bytes) : m_bytes(bytes), m_codec(e
     m_end = m_begin + (bytes.size() - m_begin) / m_unit * m_unit;
     m_lineEnd = m_codec.encode("\n");
     m_carriageReturn = m_codec.encode("\r");
+    // CR LF when the first line ends in a CR, also where its LF is not there.
     const RawLine first = lineAt(m_begin);
-    m_form.crlf =
-        hasLineEnd(first) && m_bytes.substr(first.start, first.next - m_unit - first.start).ends_with(m_carriageReturn);
+    m_form.crlf = first.textEnd < (hasLineEnd(first) ? first.next - m_unit : m_end);
 }
 
 // The next line end at or after `from` on a code unit's boundary, or the end.

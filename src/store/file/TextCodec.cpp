@@ -65,8 +65,7 @@ struct TextCodec::Converters
 {
     Converters(const char *charset, std::size_t unitSize)
         : decoder(opened("UTF-8", charset)), encoder(opened(charset, "UTF-8")), unit(unitSize)
-    {
-    }
+    {}
     Converters(const Converters &) = delete;
     Converters &operator=(const Converters &) = delete;
 
