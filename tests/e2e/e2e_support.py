@@ -422,8 +422,8 @@ def read_store(config_home):
     if not path.exists():
         raise AssertionError(f"no store file at {path}")
     data = path.read_bytes()
-    # A new file is written as the registry editor exports one: UTF-16LE with
-    # its byte-order mark and CR LF; a file made by hand keeps its own form.
+    # A new file is UTF-8 with LF; one the registry editor exported (UTF-16LE
+    # with its byte-order mark and CR LF) or one made by hand keeps its form.
     text = data.decode("utf-16") if data.startswith(b"\xff\xfe") else data.decode("utf-8-sig")
     lines = text.splitlines()
     if tuple(lines[:3]) != STORE_HEADER:

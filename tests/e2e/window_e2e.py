@@ -309,11 +309,10 @@ class FirstStart(WindowTestCase):
                 self.assertFalse(s.store_file().parent.exists(), "no store folder before the first close")
                 self.close(s, window, program)
                 self.assertStored(s, DEFAULTS)
-                # as the registry editor exports and imports a version 5 file
-                data = s.store_file().read_bytes()
-                self.assertTrue(data.startswith(b"\xff\xfe" + "Windows Registry Editor Version 5.00\r\n".encode("utf-16-le")),
-                                repr(data[:80]))
-                self.assertEqual(data.count("\n".encode("utf-16-le")), data.count("\r\n".encode("utf-16-le")))
+                # UTF-8 with the version 5 header, which the registry editor imports as it is
+                # (tests/windows/regedit_import.sh)
+                new_store = Path(__file__).resolve().parents[1] / "store" / "exports" / "new-store.reg"
+                self.assertEqual(s.store_file().read_bytes(), new_store.read_bytes())
 
 
 class WindowFrame(WindowTestCase):
