@@ -4,31 +4,49 @@
 #include "settings/Settings.h"
 #include "settings/StoredSettings.h"
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-// Under the build folder unless told otherwise: /tmp may be a RAM disk.
-QString benchDir()
+// A fresh folder under the build folder unless told otherwise (/tmp may be a
+// RAM disk), removed at the end.
+class BenchFolder
 {
-    const QByteArray dir = qgetenv("PWGEN_BENCH_DIR");
-    return dir.isEmpty() ? QDir::currentPath() : QFile::decodeName(dir);
-}
+public:
+    explicit BenchFolder(const char *name)
+    {
+        const char *dir = std::getenv("PWGEN_BENCH_DIR");
+        std::string pattern =
+            (dir && *dir ? std::string(dir) : std::filesystem::current_path().string()) + '/' + name + "-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            m_path = pattern;
+    }
+    ~BenchFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    BenchFolder(const BenchFolder &) = delete;
+    BenchFolder &operator=(const BenchFolder &) = delete;
+
+    const std::string &path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
 
 void BM_Save(benchmark::State &state)
 {
-    QTemporaryDir dir(benchDir() + QStringLiteral("/save-XXXXXX"));
-    const QString path = dir.path() + QStringLiteral("/Korvel/vostraline.reg");
+    const BenchFolder dir("save");
+    const std::string path = dir.path() + "/Korvel/vostraline.reg";
     PasswordSettings settings;
     StoredSettings::save(settings, path); // the store exists, as after the first close
     for (auto _ : state) {
@@ -40,20 +58,19 @@ BENCHMARK(BM_Save)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_FloorOneSmallFile(benchmark::State &state)
 {
-    QTemporaryDir dir(benchDir() + QStringLiteral("/floor-XXXXXX"));
-    const QByteArray target = QFile::encodeName(dir.path() + QStringLiteral("/file.reg"));
-    const QByteArray folder = QFile::encodeName(dir.path());
-    QByteArray data(248, 'x');
+    const BenchFolder dir("floor");
+    const std::string target = dir.path() + "/file.reg";
+    const std::string data(248, 'x');
     for (auto _ : state) {
-        QByteArray name = target + ".save-XXXXXX";
+        std::string name = target + ".save-XXXXXX";
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0 || ::write(fd, data.constData(), size_t(data.size())) != data.size() || ::fdatasync(fd) != 0) {
+        if (fd < 0 || ::write(fd, data.data(), data.size()) != ssize_t(data.size()) || ::fdatasync(fd) != 0) {
             state.SkipWithError("cannot write");
             break;
         }
         ::close(fd);
-        ::rename(name.constData(), target.constData());
-        const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::rename(name.c_str(), target.c_str());
+        const int dirFd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ::fsync(dirFd);
         ::close(dirFd);
     }
